@@ -1,0 +1,67 @@
+#include "app/EntryPoint.h"
+
+#include "app/ConsoleStyle.h"
+#include "app/ExportRun.h"
+#include "app/Options.h"
+#include "foundation/Init.h"
+#include "linker/NameLinker.h"
+#include "platform/Platform.h"
+#include "texture/NormalMap.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr int StatusUsage = 2;
+
+void PrintBanner()
+{
+    std::cout << Grey << "**************************** " << Red << "Skyrend iPak Extractor" << Grey
+              << " ****************************\n"
+                 "* By: Pell\n"
+                 "* Nick: Pell\n"
+                 "* Site: https://example.invalid/pell\n"
+                 "* Version: 1.1\n"
+                 "* Notes: Exports iPak to .DDS / .TGA (Normals)\n"
+                 "*****************************************************************************\n";
+}
+
+int Dispatch(int argc, const char* const* argv)
+{
+    if (argc <= 1) {
+        PrintUsage();
+        return 0;
+    }
+    if (argc == 2) {
+        if (IsHelpRequest(argv[1])) {
+            PrintUsage();
+            return 0;
+        }
+        Options.InputPath = argv[1];
+        return RunExport();
+    }
+    if (!ParseOptions(argc, argv))
+        return StatusUsage;
+    return RunExport();
+}
+
+} // namespace
+
+int RunMain(int argc, const char* const* argv)
+{
+    Pell::InitxLib();
+    Platform::InitConsole();
+    Platform::SetWindowTitle("Pell - Ashmoor Skyrend iPak Exporter");
+    PrintBanner();
+
+    const int status = Dispatch(argc, argv);
+
+    Options.InputPath.FreeData();
+    Options.OutputDir.FreeData();
+    FreeNameLinker();
+    FreeFlipScratch();
+    Pell::ShutDownxLib();
+    std::cout << Green << '\n' << "\nPress Any Key to continue..." << Grey << std::flush;
+    Platform::WaitForKey();
+    return status;
+}

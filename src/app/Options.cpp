@@ -1,0 +1,120 @@
+#include "app/Options.h"
+
+#include "app/ConsoleStyle.h"
+#include "foundation/Dir.h"
+
+#include <cstring>
+#include <iostream>
+
+OptionsRecord Options;
+std::int32_t FlipNormals = 1;
+
+namespace Pell {
+namespace Console {
+
+CmdLineNotFnd::CmdLineNotFnd(const char* name) : Name{}
+{
+    std::strncpy(Name, name, sizeof Name - 1);
+}
+
+} // namespace Console
+} // namespace Pell
+
+namespace {
+
+// A dash followed by something other than a digit; "-5" is a value, not a name.
+bool IsOptionName(const char* argument)
+{
+    return argument != nullptr && argument[0] == '-' && argument[1] != '\0' &&
+           !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+} // namespace
+
+void ParseArguments(OptionTable& table, int argc, const char* const* argv)
+{
+    table.clear();
+    int i = 1;
+    while (i < argc) {
+        if (!IsOptionName(argv[i])) {
+            ++i;
+            continue;
+        }
+        std::string value;
+        int next = i + 1;
+        if (next < argc && argv[next] != nullptr && !IsOptionName(argv[next])) {
+            value = argv[next];
+            ++next;
+        }
+        table.emplace(argv[i], value); // the first occurrence keeps its value
+        i = next;
+    }
+}
+
+bool HasOption(const OptionTable& table, const char* name)
+{
+    return table.find(name) != table.end();
+}
+
+std::string GetOptionValue(const OptionTable& table, const char* name, bool required)
+{
+    const auto found = table.find(name);
+    if (found != table.end())
+        return found->second;
+    if (required)
+        throw Pell::Console::CmdLineNotFnd(name);
+    return std::string();
+}
+
+bool ParseOptions(int argc, const char* const* argv)
+{
+    OptionTable table;
+    ParseArguments(table, argc, argv);
+    try {
+        Options.InputPath = GetOptionValue(table, "-f", true).c_str();
+    } catch (const Pell::Console::CmdLineNotFnd& missing) {
+        std::cout << Red << "Error: " << DarkGrey << "Required Argument Not Found: " << Red << missing.Name
+                  << GreyEndl;
+        PrintUsage();
+        return false;
+    }
+    if (HasOption(table, "-o"))
+        Options.OutputDir = GetOptionValue(table, "-o", false).c_str();
+    Options.ExportNormals = HasOption(table, "-n");
+    Options.UpdateExisting = HasOption(table, "-u");
+    Options.NoUpdateOverride = HasOption(table, "-a");
+    Options.PrefixFormatName = HasOption(table, "-p");
+    Options.LogDimensions = HasOption(table, "-d");
+    Options.NoAlphaRemoval = HasOption(table, "-ra");
+    Options.NoNameLinker = HasOption(table, "-l");
+    if (HasOption(table, "-nf"))
+        FlipNormals = 0;
+    return true;
+}
+
+void PrintUsage()
+{
+    std::ostream& out = std::cout;
+    out << DarkGreen << "\nUsage:\n\t" << Grey << "Pell_Skyrend_iPak -f <file> [options]  ( " << DarkYellow
+        << "Or Drag a iPak onto the exe file " << Grey << ")\n\n" << DarkGreen << "Options:" << GreyEndl;
+    out << "\t(man)\t-f\tThe iPack file to export\n"
+           "\t(opt)\t-o\tOutputDir (Directory will be created if not present)\n"
+           "\t(opt)\t-n\tExports Normal Maps\n"
+           "\t(opt)\t-u\tIf .dds / .tga exist in Output folder it's updated\n"
+           "\t(opt)\t-a\tDisable the AI file update override\n"
+           "\t(opt)\t-p\tPrefix files with Format Name\n"
+           "\t(opt)\t-d\tLogs and displays texture dimensions\n"
+           "\t(opt)\t-nf\tDisable normal vertical flipping\n"
+           "\t(opt)\t-ra\tDisable Intelligent DXT5 Alpha Removal, Decides if\n";
+    out << "\t\t\talpha should be removed " << DarkRed << "(works marvelously)\n" << GreyEndl;
+    out << "\t(opt)\t-l\tDisable The IWI Name Linker System" << '\n';
+}
+
+bool IsHelpRequest(const char* argument)
+{
+    static const char* const HelpWords[] = {"-h", "--help", "-?", "/?"};
+    for (const char* word : HelpWords)
+        if (std::strcmp(argument, word) == 0)
+            return !Pell::Dir::FileExsits(argument);
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "app/EntryPoint.h"
+
+int main(int argc, char** argv)
+{
+    return RunMain(argc, argv);
+}

@@ -1,0 +1,17 @@
+// Folder and path queries of the utility library.
+#pragma once
+
+#include "foundation/xStr.h"
+
+namespace Pell {
+
+struct Dir {
+    // The running executable's folder, without a trailing separator.
+    static xStr ExeFolder();
+    // True when the file exists (folders do not count).
+    static bool FileExsits(const char* path);
+    // Creates the folder, parents included, when absent; true when it exists afterwards.
+    static bool PellCreateDirectory(const char* path);
+};
+
+} // namespace Pell

@@ -1,0 +1,106 @@
+#include "foundation/FileSystem.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace Pell {
+
+std::string OutputFile::TemporaryPathFor(const char* finalPath)
+{
+    const std::string path(finalPath);
+    std::size_t nameStart = 0;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (Platform::IsPathSeparator(path[i]))
+            nameStart = i + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".partial";
+}
+
+bool OutputFile::Create(const char* finalPath)
+{
+    Abandon();
+    finalPath_ = finalPath;
+    temporaryPath_ = TemporaryPathFor(finalPath);
+    failed_ = false;
+    file_ = Platform::CreateForWriting(temporaryPath_.c_str());
+    return file_ != Platform::InvalidFile;
+}
+
+bool OutputFile::Write(const void* data, std::size_t count)
+{
+    if (file_ == Platform::InvalidFile || failed_)
+        return false;
+    if (!Platform::WriteBytes(file_, data, count))
+        failed_ = true;
+    return !failed_;
+}
+
+bool OutputFile::Commit()
+{
+    if (file_ == Platform::InvalidFile)
+        return false;
+    Platform::CloseFile(file_);
+    file_ = Platform::InvalidFile;
+    if (failed_ || !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
+        Platform::RemoveFile(temporaryPath_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::Abandon()
+{
+    if (file_ == Platform::InvalidFile)
+        return;
+    Platform::CloseFile(file_);
+    file_ = Platform::InvalidFile;
+    Platform::RemoveFile(temporaryPath_.c_str());
+}
+
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit)
+{
+    bytes.clear();
+    const Platform::FileHandle file = Platform::OpenForReading(path);
+    if (file == Platform::InvalidFile)
+        return false;
+    const std::uint64_t size = Platform::FileSize(file);
+    bool ok = size <= limit;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(size));
+        ok = Platform::ReadBytes(file, bytes.data(), bytes.size()) == bytes.size();
+    }
+    Platform::CloseFile(file);
+    return ok;
+}
+
+} // namespace Pell
+
+namespace xLib {
+
+FileSystem fileSystem;
+
+static bool EndsWithIgnoringCase(const std::string& name, const char* suffix, std::size_t suffixLength)
+{
+    if (name.size() <= suffixLength)
+        return false;
+    const char* tail = name.c_str() + name.size() - suffixLength;
+    for (std::size_t i = 0; i < suffixLength; ++i)
+        if (std::tolower(static_cast<unsigned char>(tail[i])) != std::tolower(static_cast<unsigned char>(suffix[i])))
+            return false;
+    return true;
+}
+
+Pell::FileListing FileSystem::ListFiles(const char* folder, const char* extension) const
+{
+    Pell::FileListing listing;
+    std::vector<std::string> names;
+    if (!Platform::ListFolder(folder, names))
+        return listing;
+    listing.Folder = folder;
+    const std::size_t extLength = std::strlen(extension);
+    for (const std::string& name : names)
+        if (EndsWithIgnoringCase(name, extension, extLength))
+            listing.Names.push_back(name);
+    return listing;
+}
+
+} // namespace xLib

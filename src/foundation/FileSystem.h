@@ -1,0 +1,67 @@
+// Files as the tool uses them: whole-file reads of small inputs, folder listings, and
+// output files that appear under their final name only once complete.
+#pragma once
+
+#include "foundation/xStr.h"
+#include "platform/Platform.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Pell {
+
+// An output file written under a temporary name in its destination folder and renamed
+// over the final name by Commit. Until then, and after any failure, nothing exists under
+// the final name: an interrupted or failed run never leaves a truncated file that a later
+// run could mistake for a finished one.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile() { Abandon(); }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool Create(const char* finalPath);
+    // False once any write has failed; later writes are then skipped.
+    bool Write(const void* data, std::size_t count);
+    // Closes and renames into place; false (and no file) when anything failed.
+    bool Commit();
+    // Closes and removes the temporary file, if any.
+    void Abandon();
+
+    // The temporary name used for `finalPath`: hidden, and not ending in the final
+    // extension, so folder counts and existence tests never take it for an output.
+    static std::string TemporaryPathFor(const char* finalPath);
+
+private:
+    Platform::FileHandle file_ = Platform::InvalidFile;
+    bool failed_ = false;
+    std::string finalPath_;
+    std::string temporaryPath_;
+};
+
+// A folder listing by extension, in byte-wise name order.
+struct FileListing {
+    xStr Folder;
+    std::vector<std::string> Names;
+    int Count() const { return static_cast<int>(Names.size()); }
+};
+
+// Reads a whole file into `bytes`; false when it cannot be opened or read.
+bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit);
+
+} // namespace Pell
+
+namespace xLib {
+
+class FileSystem {
+public:
+    // Files in `folder` whose names end in `extension` (letter case ignored). Always
+    // returns a listing, empty when the folder cannot be read.
+    Pell::FileListing ListFiles(const char* folder, const char* extension) const;
+};
+
+extern FileSystem fileSystem;
+
+} // namespace xLib

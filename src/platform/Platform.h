@@ -1,0 +1,98 @@
+// The only place that knows which operating system the tool runs on. Everything above it
+// sees consoles, files and folders through these calls; a backend per system implements
+// them (posix/ today; a windows/ folder can stand beside it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+#ifdef _WIN32
+constexpr char PathSeparator = '\\';
+#else
+constexpr char PathSeparator = '/';
+#endif
+
+inline bool IsPathSeparator(char c)
+{
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+// ---- Console ------------------------------------------------------------------------
+
+// Decides once whether colour and the window title may be written (a person watching a
+// terminal, NO_COLOR unset or empty) and arranges for the colours to be reset when the
+// user interrupts the run.
+void InitConsole();
+bool ColourEnabled();
+// Switches the text attribute (Windows console numbering: 1 blue, 2 green, 4 red,
+// 8 intensity) for what is written to `out` next. Writes nothing when colour is off.
+void SetTextAttribute(std::ostream& out, int attribute);
+void SetWindowTitle(const char* title);
+// Waits for one key press without echo, but only when a person can press one.
+void WaitForKey();
+
+// ---- Files --------------------------------------------------------------------------
+
+using FileHandle = std::intptr_t;
+constexpr FileHandle InvalidFile = -1;
+
+// The error code of the last failed call below (errno here), 0 when none failed.
+std::uint32_t LastError();
+
+FileHandle OpenForReading(const char* path);
+// Reads up to `count` bytes, stopping early only at the end of the file or on an error.
+// Returns the number of bytes read.
+std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count);
+bool SeekTo(FileHandle file, std::uint64_t offset);
+bool SeekBy(FileHandle file, std::int64_t delta);
+std::uint64_t FileSize(FileHandle file);
+void CloseFile(FileHandle file);
+
+// Creates (or truncates) a file for writing.
+FileHandle CreateForWriting(const char* path);
+bool WriteBytes(FileHandle file, const void* data, std::size_t count);
+// Atomically puts `from` in place of `to`.
+bool RenameReplacing(const char* from, const char* to);
+bool RemoveFile(const char* path);
+
+// ---- Folders and paths --------------------------------------------------------------
+
+// True when `path` names an existing entry that is not a folder.
+bool FileExists(const char* path);
+bool FolderExists(const char* path);
+// Creates the folder and any missing parents; true when it exists afterwards.
+bool CreateFolder(const char* path);
+// The folder holding the running executable, without a trailing separator.
+std::string ExecutableFolder();
+// Walks the plain files of one folder, in no particular order, one name at a time, so a
+// caller that needs only the first few never pays for a large folder.
+class FolderSearch {
+public:
+    explicit FolderSearch(const char* folder);
+    ~FolderSearch();
+    FolderSearch(const FolderSearch&) = delete;
+    FolderSearch& operator=(const FolderSearch&) = delete;
+
+    bool IsOpen() const { return handle_ != nullptr; }
+    // The next file name (not path); false when there are no more.
+    bool Next(std::string& name);
+
+private:
+    void* handle_;
+    std::string folder_;
+};
+
+// Names (not paths) of the plain files in `folder`, sorted byte-wise. False when the
+// folder cannot be read.
+bool ListFolder(const char* folder, std::vector<std::string>& names);
+
+} // namespace Platform

@@ -1,0 +1,84 @@
+#include "platform/Platform.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+
+bool colourEnabled = false;
+bool titleEnabled = false;
+
+const char Reset[] = "\x1b[0m";
+
+void ResetAndReraise(int signalNumber)
+{
+    // Only async-signal-safe calls here: a raw write, then the default action.
+    if (colourEnabled)
+        (void)!write(STDOUT_FILENO, Reset, sizeof Reset - 1);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+} // namespace
+
+void InitConsole()
+{
+    const char* noColor = std::getenv("NO_COLOR");
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    colourEnabled = terminal && (noColor == nullptr || noColor[0] == '\0');
+    titleEnabled = terminal;
+    if (colourEnabled) {
+        std::signal(SIGINT, ResetAndReraise);
+        std::signal(SIGTERM, ResetAndReraise);
+    }
+}
+
+bool ColourEnabled()
+{
+    return colourEnabled;
+}
+
+void SetTextAttribute(std::ostream& out, int attribute)
+{
+    if (!colourEnabled)
+        return;
+    if (attribute == 7) {
+        // The console's usual text colour: the terminal's own default.
+        out << Reset;
+        return;
+    }
+    // Console bits are blue 1, green 2, red 4; ANSI colour numbers are red 1, green 2, blue 4.
+    const int ansi = ((attribute & 4) ? 1 : 0) | ((attribute & 2) ? 2 : 0) | ((attribute & 1) ? 4 : 0);
+    const int base = (attribute & 8) ? 90 : 30;
+    out << "\x1b[0;" << base + ansi << 'm';
+}
+
+void SetWindowTitle(const char* title)
+{
+    if (titleEnabled)
+        std::cout << "\x1b]0;" << title << '\a' << std::flush;
+}
+
+void WaitForKey()
+{
+    if (isatty(STDIN_FILENO) != 1)
+        return;
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    char key;
+    (void)!read(STDIN_FILENO, &key, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+} // namespace Platform

@@ -1,0 +1,127 @@
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+namespace {
+std::uint32_t lastError = 0;
+
+void RecordError()
+{
+    lastError = static_cast<std::uint32_t>(errno);
+}
+
+int Descriptor(FileHandle file)
+{
+    return static_cast<int>(file);
+}
+} // namespace
+
+std::uint32_t LastError()
+{
+    return lastError;
+}
+
+FileHandle OpenForReading(const char* path)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        RecordError();
+    return fd < 0 ? InvalidFile : fd;
+}
+
+std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = read(Descriptor(file), static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            RecordError();
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+bool SeekTo(FileHandle file, std::uint64_t offset)
+{
+    if (lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) {
+        RecordError();
+        return false;
+    }
+    return true;
+}
+
+bool SeekBy(FileHandle file, std::int64_t delta)
+{
+    if (lseek(Descriptor(file), static_cast<off_t>(delta), SEEK_CUR) < 0) {
+        RecordError();
+        return false;
+    }
+    return true;
+}
+
+std::uint64_t FileSize(FileHandle file)
+{
+    struct stat info {};
+    if (fstat(Descriptor(file), &info) != 0) {
+        RecordError();
+        return 0;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void CloseFile(FileHandle file)
+{
+    if (file != InvalidFile)
+        close(Descriptor(file));
+}
+
+FileHandle CreateForWriting(const char* path)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        RecordError();
+    return fd < 0 ? InvalidFile : fd;
+}
+
+bool WriteBytes(FileHandle file, const void* data, std::size_t count)
+{
+    const char* p = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t n = write(Descriptor(file), p, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            RecordError();
+            return false;
+        }
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool RenameReplacing(const char* from, const char* to)
+{
+    if (std::rename(from, to) != 0) {
+        RecordError();
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const char* path)
+{
+    return unlink(path) == 0;
+}
+
+} // namespace Platform

@@ -1,0 +1,4 @@
+// PLACEHOLDER until the statistics land.
+#include "report/ExportStats.h"
+
+void PrintExportStats() {}

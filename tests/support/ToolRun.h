@@ -1,0 +1,52 @@
+// Running the tool (or another program) as a child process, the way a user or a script
+// does: standard input from /dev/null, standard output captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+struct RunResult {
+    int exitCode = -1;        // -1 when the child did not exit normally
+    int signal = 0;           // the signal that ended it, if any
+    std::string output;       // standard output
+    std::string errors;       // standard error
+};
+
+struct RunOptions {
+    std::vector<std::string> environment; // extra NAME=value entries
+    long fileSizeLimit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+    std::string workingDirectory;
+};
+
+RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
+              const RunOptions& options = RunOptions{});
+// The exporter built beside the tests.
+RunResult RunTool(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions{});
+std::string ToolPath();
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// File names (not paths) in a folder, sorted; empty when it does not exist.
+std::vector<std::string> ListFiles(const std::string& folder);
+bool Exists(const std::string& path);
+// Copies the tool into `folder`, so its "beside the executable" folders are test-owned.
+std::string CopyToolInto(const std::string& folder);
+
+// Removes the banner's author lines and the export time figure, which tests do not pin.
+std::string StripVolatile(const std::string& transcript);
+
+} // namespace support
