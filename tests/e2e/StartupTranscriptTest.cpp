@@ -1,0 +1,58 @@
+// The tool's console from start to end, as a user or a script sees it.
+#include "fixture/Fixture.h"
+#include "support/Golden.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using support::RunTool;
+
+struct StartupCase {
+    const char* golden;
+    std::vector<std::string> arguments; // "@" stands for the case's temporary folder
+    int exitCode;
+};
+
+class Startup : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(Startup, PrintsItsTranscriptAndExitStatus)
+{
+    support::TempDir dir;
+    fixture::WriteFile(dir / "not_an_archive.txt", fixture::Bytes(64, 'x'));
+    fixture::WriteFile(dir / "wrong_magic.ipak", fixture::Bytes(64, 'x'));
+    fixture::WriteFile(dir / "short.ipak", fixture::Bytes{'K', 'A', 'P', 'I', 0, 0});
+    std::vector<std::string> arguments;
+    for (const std::string& a : GetParam().arguments)
+        arguments.push_back(a[0] == '@' ? dir.path() + a.substr(1) : a);
+
+    const support::RunResult run = RunTool(arguments);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "colour escapes in piped output";
+    EXPECT_GOLDEN(GetParam().golden, run.output);
+}
+
+const StartupCase Cases[] = {
+    {"no_arguments", {}, 0},
+    {"help", {"--help"}, 0},
+    {"missing_file_option", {"P", "-d"}, 2},
+    {"path_does_not_exist", {"@/nowhere.ipak"}, 1},
+    {"single_dash_argument_is_a_path", {"-d"}, 1},
+    {"empty_file_option", {"-f", "-d", "-l"}, 1},
+    {"wrong_extension", {"-f", "@/not_an_archive.txt", "-l"}, 1},
+    {"wrong_magic", {"@/wrong_magic.ipak"}, 1},
+    {"header_cut_short", {"-f", "@/short.ipak", "-l"}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Transcripts, Startup, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<StartupCase>& info) { return info.param.golden; });
+
+TEST(Startup, ColourOnlyOnATerminal)
+{
+    // NO_COLOR set and output piped: not one escape byte.
+    const support::RunResult run = RunTool({}, support::RunOptions{{"NO_COLOR=1"}, -1, ""});
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,109 @@
+#include "app/Options.h"
+#include "support/CaptureStdout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void ResetOptions()
+{
+    Options = OptionsRecord{};
+    FlipNormals = 1;
+}
+
+struct Parsed {
+    bool accepted;
+    std::string output;
+};
+
+Parsed Parse(std::vector<std::string> arguments)
+{
+    ResetOptions();
+    arguments.insert(arguments.begin(), "Pell_Skyrend_iPak");
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(a.c_str());
+    support::CaptureStdout capture;
+    const bool accepted = ParseOptions(static_cast<int>(argv.size()), argv.data());
+    return {accepted, capture.text()};
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string inputPath;
+    std::string outputDir;
+    bool logDimensions, exportNormals, updateExisting;
+    int flipNormals;
+};
+
+class OptionCases : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionCases, FillsTheOptionsRecord)
+{
+    const OptionCase& c = GetParam();
+    const Parsed parsed = Parse(c.arguments);
+    EXPECT_EQ(parsed.accepted, c.accepted);
+    EXPECT_EQ(Options.InputPath.c_str(), c.inputPath);
+    EXPECT_EQ(Options.OutputDir.c_str(), c.outputDir);
+    EXPECT_EQ(Options.LogDimensions, c.logDimensions);
+    EXPECT_EQ(Options.ExportNormals, c.exportNormals);
+    EXPECT_EQ(Options.UpdateExisting, c.updateExisting);
+    EXPECT_EQ(FlipNormals, c.flipNormals);
+}
+
+const OptionCase Cases[] = {
+    {"FlagBeforeFile", {"-d", "-f", "P"}, true, "P", "", true, false, false, 1},
+    {"StrayWordThenFlagMissesFile", {"P", "-d"}, false, "", "", false, false, false, 1},
+    {"FileWithoutValue", {"-f", "-d"}, true, "", "", true, false, false, 1},
+    {"OutputWithoutValue", {"-f", "P", "-o"}, true, "P", "", false, false, false, 1},
+    {"NegativeNumberIsAValue", {"-f", "P", "-o", "-5"}, true, "P", "-5", false, false, false, 1},
+    {"FirstOccurrenceWins", {"-f", "P", "-f", "Q"}, true, "P", "", false, false, false, 1},
+    {"NamesAreCaseSensitive", {"-f", "P", "-F", "Q"}, true, "P", "", false, false, false, 1},
+    {"NoFlip", {"-f", "P", "-nf"}, true, "P", "", false, false, false, 0},
+    {"FlagSwallowsAWord", {"-f", "P", "-n", "word", "-u"}, true, "P", "", false, true, true, 1},
+    {"LoneDashIsAValue", {"-f", "-", "-d"}, true, "-", "", true, false, false, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(Cases),
+                         [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+TEST(Options, EveryFlagIsRecorded)
+{
+    ASSERT_TRUE(Parse({"-f", "P", "-p", "-d", "-n", "-u", "-a", "-ra", "-l", "-o", "out"}).accepted);
+    EXPECT_TRUE(Options.PrefixFormatName);
+    EXPECT_TRUE(Options.LogDimensions);
+    EXPECT_TRUE(Options.ExportNormals);
+    EXPECT_TRUE(Options.UpdateExisting);
+    EXPECT_TRUE(Options.NoUpdateOverride);
+    EXPECT_TRUE(Options.NoAlphaRemoval);
+    EXPECT_TRUE(Options.NoNameLinker);
+    EXPECT_STREQ(Options.OutputDir.c_str(), "out");
+}
+
+TEST(Options, MissingFileNamesTheOptionThenShowsUsage)
+{
+    const Parsed parsed = Parse({"P", "-d"});
+    EXPECT_FALSE(parsed.accepted);
+    EXPECT_EQ(parsed.output.rfind("Error: Required Argument Not Found: -f\n\nUsage:\n", 0), 0u) << parsed.output;
+}
+
+TEST(Options, TableKeepsUnknownNamesAndFirstValues)
+{
+    const char* argv[] = {"exe", "-x", "1", "-x", "2", "-9", "word", "-y"};
+    ::OptionTable table;
+    ParseArguments(table, 8, argv);
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(GetOptionValue(table, "-x", true), "1");
+    EXPECT_EQ(GetOptionValue(table, "-y", true), "");
+    EXPECT_TRUE(HasOption(table, "-y"));
+    EXPECT_FALSE(HasOption(table, "-9"));
+    EXPECT_EQ(GetOptionValue(table, "-z", false), "");
+    EXPECT_THROW(GetOptionValue(table, "-z", true), Pell::Console::CmdLineNotFnd);
+}
+
+} // namespace
