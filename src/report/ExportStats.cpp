@@ -1,4 +1,36 @@
-// PLACEHOLDER until the statistics land.
 #include "report/ExportStats.h"
 
-void PrintExportStats() {}
+#include "app/ConsoleStyle.h"
+#include "app/Options.h"
+#include "ipak/IwiHeader.h"
+
+#include <iostream>
+
+namespace {
+
+void PrintFormatLine(std::ostream& out, int code)
+{
+    const char* const name = FormatNames[code];
+    const std::uint32_t count = FormatCounters[code];
+    if (name == nullptr) {
+        if (count != 0)
+            out << DarkGrey << "Misc Type(" << code << "): " << Grey << count << " <Not Exported>\n";
+        return;
+    }
+    out << DarkGrey << name << ": " << Grey << count;
+    if (code == FormatNormal && !Options.ExportNormals)
+        out << DarkRed << " <- Export Skipped ( set the -n flag to export )\n";
+    else
+        out << '\n';
+}
+
+} // namespace
+
+void PrintExportStats()
+{
+    std::ostream& out = std::cout;
+    out << "\n------- " << Red << "Export Stats" << Grey << " -------\n\n";
+    for (int code = 0; code < FormatCodeCount; ++code)
+        PrintFormatLine(out, code);
+    out << Grey;
+}
