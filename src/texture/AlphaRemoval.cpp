@@ -1,4 +1,10 @@
-// PLACEHOLDER until alpha removal lands.
 #include "texture/AlphaRemoval.h"
 
-void RemoveLevelAlpha(std::uint32_t, std::uint32_t, unsigned char*) {}
+#include "texture/Dxt5RemoveAlpha.h"
+
+void RemoveLevelAlpha(std::uint32_t width, std::uint32_t height, unsigned char* data)
+{
+    static DXT5_RemoveAlpha remover;
+    remover.SetLevel(width, height, data, nullptr);
+    remover.Convert();
+}

@@ -1,12 +1,47 @@
-// PLACEHOLDER until normal maps land.
 #include "texture/NormalMap.h"
 
 #include "app/ExportSession.h"
+#include "texture/Ati2.h"
+#include "texture/FormatDescriptors.h"
+#include "texture/TgaWriter.h"
 
-bool WriteNormalMap(ExportSession& session, const IwiHeader&, Pell::xStr)
+namespace {
+
+bool Refuse(std::uint32_t& counter)
 {
-    ++session.UndecodableCount;
+    ++counter;
     return false;
 }
 
-void FreeFlipScratch() {}
+// Whether `bytes` of level data lie between the IWI header and ImageEnd.
+bool FitsDecodedData(const ExportSession& session, std::uint64_t bytes)
+{
+    if (session.ImageBuffer == nullptr || session.ImageEnd == nullptr)
+        return false;
+    const std::uint64_t decoded = static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer);
+    return decoded >= IwiHeaderBytes && decoded - IwiHeaderBytes >= bytes;
+}
+
+} // namespace
+
+bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName)
+{
+    if (header.Width <= 0 || header.Height <= 0)
+        return Refuse(session.UndecodableCount);
+    const std::uint32_t width = static_cast<std::uint32_t>(header.Width);
+    const std::uint32_t height = static_cast<std::uint32_t>(header.Height);
+    // Only the full-size level, the last in the decoded data, is exported.
+    const std::uint64_t levelBytes = LevelSize(width, height, *FindFormatDescriptor(FormatNormal));
+    if (!FitsDecodedData(session, levelBytes))
+        return Refuse(session.UndecodableCount);
+
+    ATI2 converter;
+    converter.SetLevel(width, height, session.ImageEnd - levelBytes, &session.NormalImage);
+    if (!converter.PrepareOutput())
+        return Refuse(session.WriteFailedCount);
+    converter.Convert();
+    baseName += ".tga";
+    if (!WriteTga(session.NormalImage, baseName.c_str()))
+        return Refuse(session.WriteFailedCount);
+    return true;
+}

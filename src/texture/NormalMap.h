@@ -10,5 +10,6 @@ struct ExportSession;
 // baseName + ".tga". True when the file was written; on failure the session's
 // WriteFailedCount or UndecodableCount grows and no file is left behind.
 bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName);
-// Releases the scratch storage that the vertical flip keeps from image to image.
+// Releases what the normal-map export keeps between images beyond the session (called
+// once at process end). The flip works in place today, so this has nothing to free.
 void FreeFlipScratch();

@@ -1,0 +1,32 @@
+#include "texture/TgaWriter.h"
+
+#include "foundation/ByteOrder.h"
+#include "foundation/FileSystem.h"
+
+#include <cstring>
+
+namespace {
+
+void BuildTgaHeader(unsigned char header[TgaHeaderBytes], const TgaImage& image)
+{
+    std::memset(header, 0, TgaHeaderBytes);
+    header[2] = image.ImageType;
+    StoreLE16(header + 12, static_cast<std::uint16_t>(image.Width));
+    StoreLE16(header + 14, static_cast<std::uint16_t>(image.Height));
+    header[16] = image.BitsPerPixel;
+    // Byte 17, the descriptor, stays 0: bottom-left origin and no alpha bits declared,
+    // the way the exported maps have always been read.
+}
+
+} // namespace
+
+bool WriteTga(const TgaImage& image, const char* path)
+{
+    if (!image.Complete || image.Pixels == nullptr)
+        return false;
+    unsigned char header[TgaHeaderBytes];
+    BuildTgaHeader(header, image);
+    Pell::OutputFile file;
+    return file.Create(path) && file.Write(header, sizeof header) && file.Write(image.Pixels, image.Size) &&
+           file.Commit();
+}

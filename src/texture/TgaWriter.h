@@ -1,0 +1,14 @@
+// Writing a TgaImage as an uncompressed 32-bit Targa file.
+#pragma once
+
+#include "texture/TgaImage.h"
+
+#include <cstdint>
+
+constexpr std::uint32_t TgaHeaderBytes = 18;
+
+// Writes the 18-byte Targa header (no image ID, no colour map, origin bottom left, no
+// alpha bits declared) and the image's Size bytes of pixels, row 0 first, to `path`,
+// which appears only once complete. False, and no file, when the image is not Complete
+// or the file cannot be created or fully written.
+bool WriteTga(const TgaImage& image, const char* path);
