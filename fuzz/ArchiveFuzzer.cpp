@@ -1,0 +1,62 @@
+// One input is one whole archive file: header, section table, index and every entry are
+// read, decoded and written into a scratch folder, as an export run does it. Besides the
+// sanitizers, every run checks what an export must never leave behind.
+#include "FuzzSupport.h"
+
+#include "app/ExportSession.h"
+#include "ipak/Container.h"
+#include "ipak/ExportLoop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Every file under a final name is complete: no temporary survives a run, and each
+// .dds file at least holds its header.
+void CheckOutputs()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(fuzzing::ScratchFolder(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".partial") != std::string::npos)
+            std::abort();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0) {
+            char magic[4] = {};
+            std::ifstream(entry.path(), std::ios::binary).read(magic, sizeof magic);
+            if (std::memcmp(magic, "DDS ", 4) != 0 || entry.file_size() < 128)
+                std::abort();
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzing::PrepareProcess();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    {
+        ExportSession session(Pell::xStr("fuzz.ipak"), Pell::xStr(fuzzing::ScratchFolder().c_str()));
+        session.LogDimensions = 1;
+        session.ExportNormals = 1;
+        session.UpdateExisting = 1;
+        session.UseNameLinker = 0;
+        session.File = fuzzing::MemoryFileWith(data, size);
+        try {
+            if (ReadHeader(session) && ReadEntryIndex(session))
+                ExportEntries(session);
+        } catch (const fuzzing::FatalRunEnded&) {
+            // The archive was cut short or points outside itself: the run ends here.
+        }
+    }
+    CheckOutputs();
+    fuzzing::ClearScratchFolder();
+    return 0;
+}

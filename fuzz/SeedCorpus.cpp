@@ -1,0 +1,139 @@
+// Writes the seed corpora of the fuzz targets from the fixture writer: every image
+// format, flag and entry layout the tests use, and the archive shapes the container
+// reader has to tell apart. Usage: fuzz-seeds <corpus folder>; it fills <folder>/archive
+// and <folder>/cmdline.
+#include "fixture/Fixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+namespace {
+
+struct Seed {
+    std::string name;
+    Bytes bytes;
+};
+
+fixture::Image Image(int format, int size, std::uint8_t flags = 0, bool chain = false, std::uint32_t seed = 1)
+{
+    fixture::ImageSpec spec;
+    spec.format = format;
+    spec.width = spec.height = size;
+    spec.flags = flags;
+    spec.mipChain = chain;
+    spec.seed = seed;
+    return fixture::MakeImage(spec);
+}
+
+fixture::EntryLayout Layout(std::vector<fixture::Chunk> kinds, std::size_t piece, int chunksPerBlock, int skip = 0)
+{
+    fixture::EntryLayout layout;
+    layout.kinds = std::move(kinds);
+    layout.pieceBytes = piece;
+    layout.chunksPerBlock = chunksPerBlock;
+    layout.skipChunkBytes = skip;
+    return layout;
+}
+
+std::vector<Seed> ArchiveSeeds()
+{
+    using fixture::Chunk;
+    const std::vector<fixture::Image> formats = {
+        Image(fixture::RGBA8, 8), Image(fixture::BGR8, 8, 0, true), Image(fixture::DXT1, 16, 0, true),
+        Image(fixture::DXT3, 8), Image(fixture::DXT5, 16, fixture::FlagRemovableAlpha, true),
+        Image(fixture::Normal, 8), Image(fixture::DXT1, 8, fixture::FlagCubeMap)};
+    std::vector<Seed> seeds;
+    seeds.push_back({"formats-lzo", fixture::ArchiveOfImages(formats, Layout({Chunk::Lzo}, 256, 4))});
+    seeds.push_back({"formats-raw", fixture::ArchiveOfImages(formats, Layout({Chunk::Raw}, 200, 2))});
+    seeds.push_back({"formats-mixed-skip", fixture::ArchiveOfImages(formats, Layout({Chunk::Raw, Chunk::Lzo}, 96, 3, 40))});
+    seeds.push_back({"one-chunk-per-block", fixture::ArchiveOfImages({formats[2]}, Layout({Chunk::Lzo}, 64, 1))});
+    seeds.push_back({"full-blocks", fixture::ArchiveOfImages({Image(fixture::DXT5, 32, 0, true)}, Layout({Chunk::Raw, Chunk::Lzo}, 32, 31))});
+    seeds.push_back({"odd-sizes", fixture::ArchiveOfImages({Image(fixture::RGBA8, 5, 0, true), Image(fixture::DXT1, 6, 0, true)},
+                                                            Layout({Chunk::Lzo, Chunk::Raw}, 77, 5))});
+
+    // Container shapes: the reader must refuse or accept each without trouble.
+    fixture::ArchiveSpec base;
+    base.entries.push_back({1000, fixture::EncodeEntry(formats[0].iwi)});
+    base.entries.push_back({0x80000001u, fixture::EncodeEntry(formats[2].iwi)});
+    auto variant = [&](const std::string& name, auto change) {
+        fixture::ArchiveSpec spec = base;
+        change(spec);
+        seeds.push_back({name, fixture::BuildArchive(spec)});
+    };
+    variant("empty", [](fixture::ArchiveSpec& s) { s.entries.clear(); });
+    variant("bad-magic", [](fixture::ArchiveSpec& s) { s.magic = 0x4B415049; });
+    variant("extra-section-first", [](fixture::ArchiveSpec& s) { s.extraSections.push_back({3, 0, 7}); });
+    variant("two-index-sections", [](fixture::ArchiveSpec& s) { s.extraSections.push_back({1, 16, 1}); });
+    variant("no-data-section", [](fixture::ArchiveSpec& s) { s.writeDataSection = false; });
+    variant("counts-disagree", [](fixture::ArchiveSpec& s) { s.indexItemCount = 1; s.dataItemCount = 2; });
+    variant("section-count-zero", [](fixture::ArchiveSpec& s) { s.sectionCount = 0; });
+    variant("size-past-end", [](fixture::ArchiveSpec& s) { s.entries.back().sizeOverride = 1 << 20; });
+    variant("unknown-format", [](fixture::ArchiveSpec& s) {
+        Bytes iwi = fixture::MakeIwiHeader(3, 0, 4, 4, false);
+        iwi.resize(iwi.size() + 8);
+        s.entries.push_back({7, fixture::EncodeEntry(iwi, Layout({fixture::Chunk::Raw}, 64, 2))});
+    });
+    return seeds;
+}
+
+Bytes CommandLine(const std::vector<std::string>& arguments)
+{
+    Bytes bytes;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
+            bytes.push_back(0);
+        bytes.insert(bytes.end(), arguments[i].begin(), arguments[i].end());
+    }
+    return bytes;
+}
+
+std::vector<Seed> CommandLineSeeds()
+{
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {"a.ipak"},
+        {"-d"},
+        {"-f", "a.ipak", "-o", "out"},
+        {"-f", "a.ipak", "-o", "out", "-n", "-u", "-a", "-p", "-d", "-nf", "-ra", "-l"},
+        {"-f", "a.ipak", "-o", "out", "-n", "word", "-u"},
+        {"-f", "a.ipak", "-f", "other.ipak", "-o", "-5"},
+        {"-F", "a.ipak", "-o", "out"},
+        {"a.ipak", "-d"},
+        {"-f", "-d"},
+        {"-f", "a.IPAK", "-o", "x", "-a"},
+        {"-f", "missing.ipak", "-o", "out"},
+        {"-f", "a.ipak2", "-o", "out"},
+        {"--help"},
+    };
+    std::vector<Seed> seeds;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        seeds.push_back({"line-" + std::to_string(i), CommandLine(lines[i])});
+    return seeds;
+}
+
+void WriteSeeds(const fs::path& folder, const std::vector<Seed>& seeds)
+{
+    fs::create_directories(folder);
+    for (const Seed& seed : seeds)
+        fixture::WriteFile((folder / seed.name).string(), seed.bytes);
+    std::printf("%zu seeds in %s\n", seeds.size(), folder.string().c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz-seeds <corpus folder>\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    WriteSeeds(root / "archive", ArchiveSeeds());
+    WriteSeeds(root / "cmdline", CommandLineSeeds());
+    return 0;
+}

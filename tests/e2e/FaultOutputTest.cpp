@@ -1,0 +1,87 @@
+// Output that cannot be written: the run counts each failure, goes on with the other
+// entries, exits 1, and never leaves a partial file under a final name.
+#include "FaultHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace fixture;
+
+ImageSpec Spec(int format, int size, bool chain = false, std::uint32_t seed = 1)
+{
+    ImageSpec spec;
+    spec.format = format;
+    spec.width = spec.height = size;
+    spec.mipChain = chain;
+    spec.seed = seed;
+    return spec;
+}
+
+std::string Text(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += name + " ";
+    return joined;
+}
+
+// Images around a size limit of 10000 bytes per file: the small ones fit, the large ones
+// stop part-way through their level data. Large and small alternate, so the run must
+// carry on after each failure.
+const std::vector<ImageSpec> MixedSizes = {
+    Spec(RGBA8, 64),           // 1000: 16512 bytes, fails
+    Spec(DXT1, 16),            // 1001: 256 bytes
+    Spec(DXT5, 128, true, 3),  // 1002: 22000 bytes, fails
+    Spec(RGBA8, 32, false, 4), // 1003: 4224 bytes
+    Spec(BGR8, 128),           // 1004: 49280 bytes, fails
+    Spec(DXT3, 32, true, 6),   // 1005: 1520 bytes
+};
+constexpr long SizeLimit = 10000;
+
+TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
+{
+    support::TempDir dir;
+    std::vector<Image> images;
+    for (const ImageSpec& spec : MixedSizes)
+        images.push_back(MakeImage(spec));
+    WriteFile(dir / "a.ipak", ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 3000, 3, 0}));
+
+    const support::RunResult reference = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "whole"});
+    ASSERT_EQ(reference.exitCode, 0) << reference.output;
+
+    support::RunOptions limited;
+    limited.fileSizeLimit = SizeLimit;
+    const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "out"}, limited);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 3\nWrite Failed: 3\n"), std::string::npos) << run.output;
+
+    EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
+    const std::vector<std::string> written = faults::FinalFiles(dir / "out");
+    EXPECT_EQ(Text(written), "1001.dds 1003.dds 1005.dds ");
+    for (const std::string& name : written)
+        EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
+}
+
+// A folder standing under an output's final name: the finished file cannot be put in
+// its place. The folder stays as it was and the other entries are written.
+TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
+{
+    support::TempDir dir;
+    WriteFile(dir / "a.ipak", ArchiveOfImages({MakeImage(Spec(DXT1, 8)), MakeImage(Spec(DXT5, 16, true)),
+                                                MakeImage(Spec(RGBA8, 4))}));
+    std::filesystem::create_directories(dir / "out/1001.dds/inside");
+
+    const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-o", dir / "out"});
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(Text(support::ListFiles(dir / "out")), "1000.dds 1001.dds 1002.dds ");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1001.dds/inside"));
+}
+
+} // namespace
