@@ -1,0 +1,173 @@
+// Writes the benchmark archive: a few hundred textures in the proportions of a real image
+// pack (mostly DXT1 and DXT5, some RGBA8, a few normal maps and cube maps), full mip
+// chains, LZO1X chunks from pieces of at most 32 KiB and several blocks per entry. The
+// same seed always gives the same archive, byte for byte.
+#include "BenchContent.h"
+#include "fixture/Fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace fixture;
+
+struct Totals {
+    int textures = 0;
+    int normalMaps = 0;
+    int cubeMaps = 0;
+    std::uint64_t decoded = 0;         // all entries
+    std::uint64_t decodedExported = 0; // entries exported without "-n"
+    std::uint64_t stored = 0;
+    std::uint64_t largestStored = 0;
+};
+
+int PickSide(bench::Random& random, int largest)
+{
+    // Weights of 64, 128, ... 2048: big textures carry most of the bytes, as in real packs.
+    static const int weights[] = {3, 6, 11, 18, 27, 35};
+    int total = 0, side = 64, chosen = 64;
+    for (int w : weights)
+        total += w;
+    int pick = static_cast<int>(random.Below(static_cast<std::uint32_t>(total)));
+    for (int w : weights) {
+        if (pick < w) {
+            chosen = side;
+            break;
+        }
+        pick -= w;
+        side *= 2;
+    }
+    return std::min(chosen, largest);
+}
+
+ImageSpec PickImage(bench::Random& random)
+{
+    ImageSpec spec;
+    spec.mipChain = true;
+    const std::uint32_t kind = random.Below(100);
+    int largest = 2048;
+    if (kind < 4) {
+        spec.format = Normal;
+        largest = 1024;
+    } else if (kind < 7) {
+        spec.format = random.Below(2) ? DXT1 : DXT5;
+        spec.flags = FlagCubeMap;
+        spec.mipChain = false;
+        largest = 512;
+    } else if (kind < 15) {
+        spec.format = RGBA8;
+        largest = 1024;
+    } else if (kind < 17) {
+        spec.format = DXT3;
+    } else if (kind < 62) {
+        spec.format = DXT1;
+    } else {
+        spec.format = DXT5;
+        if (random.Below(5) == 0)
+            spec.flags = FlagRemovableAlpha;
+    }
+    spec.width = PickSide(random, largest);
+    spec.height = spec.width;
+    if (!(spec.flags & FlagCubeMap)) {
+        const std::uint32_t shape = random.Below(10);
+        if (shape < 2 && spec.width > 64)
+            spec.height = spec.width / 2;
+        else if (shape == 2 && spec.width < largest)
+            spec.height = spec.width * 2;
+    }
+    return spec;
+}
+
+bench::ContentStyle StyleFor(const ImageSpec& spec, bench::Random& random)
+{
+    bench::ContentStyle style;
+    style.unitBytes = spec.format == DXT1 ? 8 : 16;
+    style.repeatShare = 0.35 + 0.3 * random.Unit();
+    style.opaqueAlphaHalf = (spec.format == DXT5 || spec.format == DXT3) && random.Below(2) == 0;
+    return style;
+}
+
+std::size_t UnitsAcross(int format, int width, std::size_t unitBytes)
+{
+    if (format == RGBA8)
+        return std::size_t(width) * 4 / unitBytes;
+    return std::size_t(std::max(1, (width + 3) / 4)) * (format == DXT1 ? 8 : 16) / unitBytes;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: bench-make-archive OUTPUT.ipak [--seed N] [--count N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const std::string output = argv[1];
+    std::uint64_t seed = 1;
+    int count = 600;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--seed") == 0)
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (std::strcmp(argv[i], "--count") == 0)
+            count = std::atoi(argv[i + 1]);
+        else
+            return Usage();
+    }
+    if (count <= 0 || argc % 2 != 0)
+        return Usage();
+
+    try {
+        bench::Random random(seed);
+        ArchiveSpec archive;
+        std::set<std::uint32_t> keys;
+        Totals totals;
+        for (int i = 0; i < count; ++i) {
+            ImageSpec spec = PickImage(random);
+            const bench::ContentStyle style = StyleFor(spec, random);
+            bench::Random content(seed * 1000003u + std::uint64_t(i));
+            spec.filler = [&](int, int w, int, Bytes& bytes) {
+                bench::FillLevel(bytes, UnitsAcross(spec.format, w, style.unitBytes), style, content);
+            };
+            const Image image = MakeImage(spec);
+
+            EntryLayout layout;
+            layout.pieceBytes = 32768;
+            layout.chunksPerBlock = 2 + int(random.Below(7));
+            std::uint32_t key = 0;
+            do
+                key = static_cast<std::uint32_t>(random.Next());
+            while (!keys.insert(key).second);
+            archive.entries.push_back({key, EncodeEntry(image.iwi, layout)});
+
+            const std::uint64_t storedBytes = archive.entries.back().stored.size();
+            ++totals.textures;
+            totals.normalMaps += spec.format == Normal;
+            totals.cubeMaps += (spec.flags & FlagCubeMap) != 0;
+            totals.decoded += image.iwi.size();
+            if (spec.format != Normal)
+                totals.decodedExported += image.iwi.size();
+            totals.stored += storedBytes;
+            totals.largestStored = std::max(totals.largestStored, storedBytes);
+        }
+        WriteArchive(output, archive);
+        std::printf("%s: %d textures (%d normal maps, %d cube maps), %.1f MB decoded (%.1f MB exported "
+                    "without -n), %.1f MB stored, ratio %.2f:1, largest entry %.2f MB\n",
+                    output.c_str(), totals.textures, totals.normalMaps, totals.cubeMaps, totals.decoded / 1e6,
+                    totals.decodedExported / 1e6, totals.stored / 1e6,
+                    double(totals.decoded) / double(totals.stored), totals.largestStored / 1e6);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench-make-archive: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
