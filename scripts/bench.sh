@@ -43,21 +43,22 @@ fi
 
 tool=("$build/Pell_Skyrend_iPak" -f "$archive" -o "$out" -l)
 floor=("$build/bench-floor" "$archive" "$out")
+floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
 log=$(mktemp -d)
 trap 'rm -rf "$log" "$out"' EXIT
 
 # Runs one side into a fresh output folder. The clearing and the flush of the previous
-# run's dirty pages happen before the clock starts. Prints "seconds peak_kib".
+# run's dirty pages happen before the clock starts. Prints "nanoseconds peak_kib cpu_seconds".
 run_once() {
     local name=$1; shift
     rm -rf "$out"
     sync
     local start end
     start=$(date +%s%N)
-    /usr/bin/time -f %M -o "$log/$name.rss" "$@" </dev/null >"$log/$name.out" 2>&1 || {
+    /usr/bin/time -f '%M %U %S' -o "$log/$name.rss" "$@" </dev/null >"$log/$name.out" 2>&1 || {
         echo "$name failed:" >&2; cat "$log/$name.out" >&2; exit 1; }
     end=$(date +%s%N)
-    echo "$(( end - start )) $(tail -n 1 "$log/$name.rss")"
+    echo "$(( end - start )) $(tail -n 1 "$log/$name.rss" | awk '{ print $1, $2 + $3 }')"
 }
 
 echo "== warm-up"
@@ -72,33 +73,56 @@ if [ "$tool_files" != "$files" ]; then
 fi
 echo "   $files files, $(awk -v b="$decoded" 'BEGIN{printf "%.1f", b/1e6}') MB decoded per run; load: $(uptime | sed 's/.*load average: //')"
 
-echo "== $pairs pairs, tool first then floor"
-printf '%-5s %10s %9s %9s   %10s %9s %9s   %7s\n' pair "tool s" "MB/s" "RSS MiB" "floor s" "MB/s" "RSS MiB" ratio
+echo "== $pairs pairs: tool, floor (one writev per file), floor-w (one write per piece)"
+printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s\n' pair "tool s" "MB/s" "MiB" \
+    "floor s" "MB/s" "MiB" "floor-w" "MB/s" "MiB" "t/f" "t/f-w"
 : >"$log/pairs"
+: >"$log/cpu"
+row='{ printf "%-5s", $1
+       for (k = 0; k < 3; k++) printf " %8.3f %7.1f %6.1f ", $(2 + 2 * k) / 1e9, b / 1e6 / ($(2 + 2 * k) / 1e9), $(3 + 2 * k) / 1024
+       printf " %6.3f %6.3f\n", $2 / $4, $2 / $6 }'
 for i in $(seq 1 "$pairs"); do
-    read -r tns trss < <(run_once tool "${tool[@]}")
-    read -r fns frss < <(run_once floor "${floor[@]}")
-    echo "$tns $trss $fns $frss" >>"$log/pairs"
-    awk -v i="$i" -v t="$tns" -v tr="$trss" -v f="$fns" -v fr="$frss" -v b="$decoded" 'BEGIN{
-        printf "%-5d %10.3f %9.1f %9.1f   %10.3f %9.1f %9.1f   %7.3f\n",
-            i, t/1e9, b/1e6/(t/1e9), tr/1024, f/1e9, b/1e6/(f/1e9), fr/1024, t/f }'
+    read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+    read -r fns frss fcpu < <(run_once floor "${floor[@]}")
+    read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
+    echo "$i $tns $trss $fns $frss $wns $wrss" | tee -a "$log/pairs" | awk -v b="$decoded" "$row"
+    echo "$tcpu $fcpu $wcpu" >>"$log/cpu"
 done
 
+# Medians per column (each column on its own), then the spread of each side.
 awk -v b="$decoded" '
 function median(a, n,   i, j, t) {
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-{ n++; t[n] = $1 / 1e9; tr[n] = $2 / 1024; f[n] = $3 / 1e9; fr[n] = $4 / 1024; r[n] = t[n] / f[n]
-  tmin = (n == 1 || t[n] < tmin) ? t[n] : tmin; tmax = (n == 1 || t[n] > tmax) ? t[n] : tmax
-  fmin = (n == 1 || f[n] < fmin) ? f[n] : fmin; fmax = (n == 1 || f[n] > fmax) ? f[n] : fmax
-  rmin = (n == 1 || r[n] < rmin) ? r[n] : rmin; rmax = (n == 1 || r[n] > rmax) ? r[n] : rmax }
+function spread(a, n,   i, lo, hi) {
+    lo = hi = a[1]
+    for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
+    return sprintf("%.3f-%.3f", lo, hi)
+}
+{ n++; for (k = 0; k < 3; k++) { s[k, n] = $(2 + 2 * k) / 1e9; m[k, n] = $(3 + 2 * k) / 1024 }
+  r[n] = $2 / $4; rw[n] = $2 / $6 }
 END {
-    mt = median(t, n); mf = median(f, n); mr = median(r, n)
-    printf "%-5s %10.3f %9.1f %9.1f   %10.3f %9.1f %9.1f   %7.3f\n", "med", mt, b / 1e6 / mt, median(tr, n),
-        mf, b / 1e6 / mf, median(fr, n), mr
-    printf "spread (min-max): tool %.3f-%.3f s, floor %.3f-%.3f s, ratio %.3f-%.3f\n", tmin, tmax, fmin, fmax, rmin, rmax
+    printf "%-5s", "med"
+    for (k = 0; k < 3; k++) {
+        for (i = 1; i <= n; i++) { x[i] = s[k, i]; y[i] = m[k, i] }
+        sec = median(x, n); printf " %8.3f %7.1f %6.1f ", sec, b / 1e6 / sec, median(y, n)
+        for (i = 1; i <= n; i++) x[i] = s[k, i]
+        sp[k] = spread(x, n)
+    }
+    printf " %6.3f %6.3f\n", median(r, n), median(rw, n)
+    printf "spread (min-max s): tool %s, floor %s, floor-w %s; ratio t/f %s, t/f-w %s\n",
+        sp[0], sp[1], sp[2], spread(r, n), spread(rw, n)
 }' "$log/pairs"
+# Processor seconds (user + system) stretch less than wall time when others load the machine.
+awk '
+function median(a, n,   i, j, t) {
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}
+{ n++; t[n] = $1; f[n] = $2; w[n] = $3 }
+END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f\n", median(t, n), median(f, n), median(w, n) }
+' "$log/cpu"
 echo "load after: $(uptime | sed 's/.*load average: //')"
 
 if [ "$micro" = 1 ]; then

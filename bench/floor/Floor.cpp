@@ -4,6 +4,10 @@
 // the tool's own overheads cannot hide in it. Entries the tool does not export by default
 // (normal maps, unknown formats) are passed over the way the tool passes them over:
 // by a look at the stored bytes, without reading or decoding the rest.
+//
+// With --write-each the pieces go out in one write() each instead. On some kernels a
+// writev of many large segments costs far more system time than the same bytes written
+// piece by piece, and the floor should not be slower than a plain loop of writes.
 #include <lzo1x.h>
 
 #include <cstdint>
@@ -178,12 +182,23 @@ int GatherLevels(unsigned char* image, std::size_t decoded, iovec* levels)
     return count;
 }
 
+bool WriteAll(int fd, const iovec* pieces, int count, std::size_t bytes, bool eachOnItsOwn)
+{
+    if (!eachOnItsOwn)
+        return writev(fd, pieces, count) == static_cast<ssize_t>(bytes);
+    for (int i = 0; i < count; ++i)
+        if (write(fd, pieces[i].iov_base, pieces[i].iov_len) != static_cast<ssize_t>(pieces[i].iov_len))
+            return false;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: bench-floor ARCHIVE.ipak OUTPUT_FOLDER\n");
+    const bool writeEach = argc == 4 && std::strcmp(argv[3], "--write-each") == 0;
+    if (argc != 3 && !writeEach) {
+        std::fprintf(stderr, "usage: bench-floor ARCHIVE.ipak OUTPUT_FOLDER [--write-each]\n");
         return 2;
     }
     Archive archive;
@@ -226,7 +241,7 @@ int main(int argc, char** argv)
         std::size_t bytes = 0;
         for (int i = 0; i <= levels; ++i)
             bytes += pieces[i].iov_len;
-        if (out < 0 || writev(out, pieces, levels + 1) != static_cast<ssize_t>(bytes)) {
+        if (out < 0 || !WriteAll(out, pieces, levels + 1, bytes, writeEach)) {
             ++failed;
         } else {
             ++files;
