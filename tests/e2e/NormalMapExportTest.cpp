@@ -118,16 +118,19 @@ TEST(NormalMapExport, IndependentReadersAgreeWithTheTga)
         if (!flip)
             arguments.push_back("-nf");
         ASSERT_EQ(support::RunTool(arguments).exitCode, 0);
+        std::vector<std::string> readerArguments = {std::string(SKYREND_SOURCE_DIR) + "/tests/readers/tga_vs_bc5.py",
+                                                    flip ? "flip" : "noflip"};
+        std::string expected;
         for (std::size_t i = 0; i < images.size(); ++i) {
             const std::string blocks = dir / KeyName(i, ".blocks");
             WriteFile(blocks, images[i].levels.front());
-            const support::RunResult check = support::Run(
-                "/usr/bin/python3", {std::string(SKYREND_SOURCE_DIR) + "/tests/readers/tga_vs_bc5.py", out + "/" + KeyName(i, ".tga"),
-                                     blocks, std::to_string(shapes[i].w), std::to_string(shapes[i].h), flip ? "flip" : "noflip"});
-            EXPECT_EQ(check.exitCode, 0) << shapes[i].w << "x" << shapes[i].h << (flip ? " flipped\n" : " as stored\n")
-                                         << check.output << check.errors;
-            EXPECT_EQ(check.output, "ok " + std::to_string(shapes[i].w * shapes[i].h) + "\n");
+            readerArguments.insert(readerArguments.end(), {out + "/" + KeyName(i, ".tga"), blocks,
+                                                           std::to_string(shapes[i].w), std::to_string(shapes[i].h)});
+            expected += "ok " + std::to_string(shapes[i].w * shapes[i].h) + "\n";
         }
+        const support::RunResult check = support::Run("/usr/bin/python3", readerArguments);
+        EXPECT_EQ(check.exitCode, 0) << (flip ? "flipped\n" : "as stored\n") << check.errors;
+        EXPECT_EQ(check.output, expected) << (flip ? "flipped" : "as stored");
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks an exported normal-map .tga against an independent decode of its blocks.
 
-    tga_vs_bc5.py TGA BLOCKS WIDTH HEIGHT flip|noflip
+    tga_vs_bc5.py flip|noflip TGA BLOCKS WIDTH HEIGHT [TGA BLOCKS WIDTH HEIGHT ...]
 
 BLOCKS holds the stored full-size level (ATI2 blocks, rows of blocks top to bottom).
 Pillow opens the .tga, honouring its bottom-left origin; OpenImageIO decodes the same
@@ -10,7 +10,8 @@ image the same way up, without it upside down. Checked per pixel:
     green == first channel, red == second channel   (within 1: palettes may round)
     blue == 255
     alpha == z reconstructed from green and red      (exactly, single-precision steps)
-Prints "ok N" (pixels compared) or the first mismatches, exit status 1 on any.
+Prints one line per map, "ok N" (pixels compared) or what differed, and exits with
+status 1 when any map differed.
 """
 import math
 import os
@@ -26,12 +27,15 @@ def single(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
-def third_component(first, second):
+def third_component_of(first, second):
     x = single(2.0 * first / 255.0 - 1.0)
     y = single(2.0 * second / 255.0 - 1.0)
     t = 1.0 - x * x - y * y
     z = single(math.sqrt(single(t))) if t > 0 else 0.0
     return max(0, min(255, int((1.0 + z) * 255.0 * 0.5)))
+
+
+THIRD = [[third_component_of(f, s) for s in range(256)] for f in range(256)]
 
 
 def write_dds(path, blocks, width, height):
@@ -44,14 +48,14 @@ def write_dds(path, blocks, width, height):
         out.write(header + blocks)
 
 
-def main(tga_path, blocks_path, width, height, orientation):
+def check(tga_path, blocks_path, width, height, orientation):
     width, height = int(width), int(height)
     tga = Image.open(tga_path)
     tga.load()
     problems = []
     if tga.format != "TGA" or tga.mode != "RGBA" or tga.size != (width, height):
         print("tga", tga.format, tga.mode, tga.size)
-        return 1
+        return False
 
     with open(blocks_path, "rb") as f:
         blocks = f.read()
@@ -64,7 +68,7 @@ def main(tga_path, blocks_path, width, height, orientation):
         reference = Image.open(png).convert("RGB")
     if reference.size != (width, height):
         print("oiio size", reference.size)
-        return 1
+        return False
 
     ours = tga.load()
     theirs = reference.load()
@@ -74,14 +78,19 @@ def main(tga_path, blocks_path, width, height, orientation):
             red, green, blue, alpha = ours[x, y]
             first, second, _ = theirs[x, source_y]
             if (abs(green - first) > 1 or abs(red - second) > 1 or blue != 255
-                    or alpha != third_component(green, red)):
+                    or alpha != THIRD[green][red]):
                 problems.append((x, y, ours[x, y], theirs[x, source_y]))
     for p in problems[:8]:
         print("mismatch at", p[0], p[1], "tga rgba", p[2], "bc5 rgb", p[3])
     if problems:
-        return 1
+        return False
     print("ok", width * height)
-    return 0
+    return True
+
+
+def main(orientation, *maps):
+    results = [check(*maps[i:i + 4], orientation) for i in range(0, len(maps), 4)]
+    return 0 if all(results) else 1
 
 
 if __name__ == "__main__":
