@@ -72,11 +72,15 @@ std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t si
     return arguments;
 }
 
+// The fuzzer's own working folder, where it keeps its corpus and findings by relative path.
+std::string startFolder;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzing::PrepareProcess();
+    startFolder = std::filesystem::current_path().string();
     return 0;
 }
 
@@ -100,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } catch (const fuzzing::FatalRunEnded&) {
     }
-    if (chdir(fuzzing::ScratchFolder().c_str()) != 0)
+    if (chdir(startFolder.c_str()) != 0)
         std::abort();
     return 0;
 }

@@ -26,6 +26,4 @@ endfunction()
 
 skyrend_fuzz_replay(archive ArchiveFuzzer.cpp)
 skyrend_fuzz_replay(cmdline CommandLineFuzzer.cpp)
-if(EXISTS ${SKYREND_FUZZ_SOURCE_DIR}/DatabaseFuzzer.cpp)
-  skyrend_fuzz_replay(database DatabaseFuzzer.cpp)
-endif()
+skyrend_fuzz_replay(database DatabaseFuzzer.cpp)

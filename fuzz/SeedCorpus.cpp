@@ -1,10 +1,12 @@
 // Writes the seed corpora of the fuzz targets from the fixture writer: every image
 // format, flag and entry layout the tests use, and the archive shapes the container
-// reader has to tell apart. Usage: fuzz-seeds <corpus folder>; it fills <folder>/archive
-// and <folder>/cmdline.
+// reader has to tell apart, and name databases of every compression. Usage: fuzz-seeds
+// <corpus folder>; it fills <folder>/archive, <folder>/cmdline and <folder>/database.
 #include "fixture/Fixture.h"
+#include "linker/PilkWriter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -116,6 +118,35 @@ std::vector<Seed> CommandLineSeeds()
     return seeds;
 }
 
+std::vector<Seed> DatabaseSeeds()
+{
+    const std::vector<Pilk::NameEntry> sorted = {
+        {0, "zero"}, {7, ""}, {1000, "textures/stone"}, {1001, ".."}, {1002, "a:b*c?"},
+        {0x7FFFFFFF, std::string(255, 'n')}, {0x80000000u, "top bit"}, {0xFFFFFFFFu, "last"}};
+    const std::vector<Pilk::NameEntry> unsorted = {{50, "fifty"}, {10, "ten"}, {30, "thirty"}};
+    const std::vector<std::pair<std::string, std::vector<Pilk::NameEntry>>> sets = {
+        {"sorted", sorted}, {"unsorted", unsorted}, {"empty", {}}};
+    const std::vector<std::pair<std::string, std::int16_t>> compressions = {
+        {"plain", Pilk::CompressionNone}, {"lzss", Pilk::CompressionLzss}, {"huffman", Pilk::CompressionHuffman}};
+    std::vector<Seed> seeds;
+    for (const auto& set : sets)
+        for (const auto& compression : compressions)
+            for (const bool scramble : {false, true}) {
+                Pilk::WriteOptions options;
+                options.Compression = compression.second;
+                options.Scramble = scramble;
+                std::vector<unsigned char> file;
+                std::string message;
+                if (!Pilk::BuildPilkFile(set.second, options, file, message)) {
+                    std::fprintf(stderr, "cannot build a database seed: %s\n", message.c_str());
+                    std::exit(1);
+                }
+                seeds.push_back({set.first + "-" + compression.first + (scramble ? "-scrambled" : ""),
+                                 Bytes(file.begin(), file.end())});
+            }
+    return seeds;
+}
+
 void WriteSeeds(const fs::path& folder, const std::vector<Seed>& seeds)
 {
     fs::create_directories(folder);
@@ -135,5 +166,6 @@ int main(int argc, char** argv)
     const fs::path root = argv[1];
     WriteSeeds(root / "archive", ArchiveSeeds());
     WriteSeeds(root / "cmdline", CommandLineSeeds());
+    WriteSeeds(root / "database", DatabaseSeeds());
     return 0;
 }
