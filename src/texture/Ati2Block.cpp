@@ -3,33 +3,39 @@
 #include <cmath>
 
 namespace {
-
 constexpr unsigned HalfBytes = 8;
+} // namespace
 
 void BuildPalette(unsigned e0, unsigned e1, std::uint8_t palette[8])
 {
     palette[0] = static_cast<std::uint8_t>(e0);
     palette[1] = static_cast<std::uint8_t>(e1);
     if (e0 > e1) {
-        for (unsigned i = 1; i <= 6; ++i)
-            palette[i + 1] = static_cast<std::uint8_t>(((7 - i) * e0 + i * e1) / 7);
+        palette[2] = static_cast<std::uint8_t>((6 * e0 + e1) / 7);
+        palette[3] = static_cast<std::uint8_t>((5 * e0 + 2 * e1) / 7);
+        palette[4] = static_cast<std::uint8_t>((4 * e0 + 3 * e1) / 7);
+        palette[5] = static_cast<std::uint8_t>((3 * e0 + 4 * e1) / 7);
+        palette[6] = static_cast<std::uint8_t>((2 * e0 + 5 * e1) / 7);
+        palette[7] = static_cast<std::uint8_t>((e0 + 6 * e1) / 7);
     } else {
-        for (unsigned i = 1; i <= 4; ++i)
-            palette[i + 1] = static_cast<std::uint8_t>(((5 - i) * e0 + i * e1) / 5);
+        palette[2] = static_cast<std::uint8_t>((4 * e0 + e1) / 5);
+        palette[3] = static_cast<std::uint8_t>((3 * e0 + 2 * e1) / 5);
+        palette[4] = static_cast<std::uint8_t>((2 * e0 + 3 * e1) / 5);
+        palette[5] = static_cast<std::uint8_t>((e0 + 4 * e1) / 5);
         palette[6] = 0;
         palette[7] = 255;
     }
 }
 
+namespace {
+
 void DecodeHalf(const unsigned char* half, std::uint8_t values[16])
 {
     std::uint8_t palette[8];
     BuildPalette(half[0], half[1], palette);
-    std::uint64_t indices = 0;
-    for (unsigned i = 0; i < 6; ++i)
-        indices |= std::uint64_t{half[2 + i]} << (8 * i);
-    for (unsigned k = 0; k < 16; ++k, indices >>= 3)
-        values[k] = palette[indices & 7];
+    const std::uint64_t indices = LoadIndices(half);
+    for (unsigned k = 0; k < 16; ++k)
+        values[k] = palette[(indices >> (3 * k)) & 7];
 }
 
 } // namespace
@@ -56,17 +62,17 @@ std::array<std::uint8_t, 4> NormalPixel(std::uint8_t first, std::uint8_t second)
     return {255, first, second, static_cast<std::uint8_t>(scaled)};
 }
 
-const std::uint8_t* ThirdComponentTable()
+const std::array<std::uint8_t, 4>* NormalPixelTable()
 {
     struct Table {
-        std::uint8_t z[256 * 256];
+        std::array<std::uint8_t, 4> pixels[256 * 256];
         Table()
         {
             for (unsigned first = 0; first < 256; ++first)
                 for (unsigned second = 0; second < 256; ++second)
-                    z[first * 256 + second] = NormalPixel(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second))[3];
+                    pixels[first * 256 + second] = NormalPixel(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
         }
     };
     static const Table table;
-    return table.z;
+    return table.pixels;
 }

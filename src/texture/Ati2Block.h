@@ -2,6 +2,8 @@
 // 3-bit indices) and the normal-map pixel made from a pair of channel values.
 #pragma once
 
+#include "foundation/ByteOrder.h"
+
 #include <array>
 #include <cstdint>
 
@@ -13,6 +15,16 @@ struct DecodedBlock {
     std::uint8_t Second[16]; // from the block's second half
 };
 
+// The eight values one half's endpoints stand for, indexed by its 3-bit pixel indices.
+void BuildPalette(unsigned e0, unsigned e1, std::uint8_t palette[8]);
+
+// The 48-bit field of sixteen 3-bit indices in bytes 2-7 of a half; pixel k's index is
+// bits 3k to 3k + 2.
+inline std::uint64_t LoadIndices(const unsigned char* half)
+{
+    return std::uint64_t{LoadLE16(half + 2)} | (std::uint64_t{LoadLE32(half + 4)} << 16);
+}
+
 // Decodes the 16 bytes at `block`. The eight-entry palettes truncate their interpolated
 // values (integer division without a rounding term), as the stored files were made to
 // be read; this differs by at most 1 from decoders that round.
@@ -23,6 +35,6 @@ DecodedBlock DecodeBlock(const unsigned char* block);
 // 127..255. Its single- and double-precision steps are part of the output format.
 std::array<std::uint8_t, 4> NormalPixel(std::uint8_t first, std::uint8_t second);
 
-// NormalPixel's third component for every pair, indexed by first * 256 + second; built
-// once on first use, so the per-pixel work of a decode is a table look-up.
-const std::uint8_t* ThirdComponentTable();
+// NormalPixel for every pair, indexed by first * 256 + second; built once on first use
+// (256 KiB), so the per-pixel work of a decode is one look-up and one 4-byte copy.
+const std::array<std::uint8_t, 4>* NormalPixelTable();

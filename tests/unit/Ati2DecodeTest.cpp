@@ -67,12 +67,12 @@ TEST(Ati2Decode, NormalPixelWorkedValues)
         EXPECT_EQ(NormalPixel(c.first, c.second), c.pixel) << int(c.first) << "," << int(c.second);
 }
 
-TEST(Ati2Decode, ThirdComponentTableMatchesNormalPixel)
+TEST(Ati2Decode, PixelTableMatchesNormalPixel)
 {
-    const std::uint8_t* table = ThirdComponentTable();
-    for (unsigned first = 0; first < 256; first += 5)
-        for (unsigned second = 0; second < 256; second += 3)
-            ASSERT_EQ(table[first * 256 + second], NormalPixel(std::uint8_t(first), std::uint8_t(second))[3]);
+    const std::array<std::uint8_t, 4>* table = NormalPixelTable();
+    for (unsigned first = 0; first < 256; ++first)
+        for (unsigned second = 0; second < 256; ++second)
+            ASSERT_EQ(table[first * 256 + second], NormalPixel(std::uint8_t(first), std::uint8_t(second))) << first << "," << second;
 }
 
 TEST(Ati2Flip, ReversesIndexRowsAndKeepsEndpoints)
