@@ -1,0 +1,177 @@
+// Interruptions: a run killed outright in the middle of a large export leaves only
+// complete files under final names, and the next run finishes the job with outputs
+// identical to an uninterrupted run; Ctrl-C on a terminal gives the terminal back with
+// its colours reset.
+#include "FaultHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <pty.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace fixture;
+
+constexpr int PollMilliseconds = 30000;
+
+Bytes ManyImages(int count, int format, int size, bool chain)
+{
+    std::vector<Image> images;
+    for (int i = 0; i < count; ++i) {
+        ImageSpec spec;
+        spec.format = format;
+        spec.width = spec.height = size;
+        spec.mipChain = chain;
+        spec.seed = std::uint32_t(i + 1);
+        images.push_back(MakeImage(spec));
+    }
+    return ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2048, 3, 0});
+}
+
+// Starts the tool with every standard stream on /dev/null; returns its process id.
+pid_t StartTool(const std::vector<std::string>& arguments)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int devNull = open("/dev/null", O_RDWR);
+        dup2(devNull, 0);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        const std::string program = support::ToolPath();
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Waits until `count` temporary outputs have been created in `folder` (the last one is
+// then being written); false when the run ends or stalls first.
+bool WaitForTemporaries(int watch, int count)
+{
+    alignas(inotify_event) char buffer[65536];
+    int seen = 0;
+    while (seen < count) {
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, PollMilliseconds) <= 0)
+            return false;
+        const ssize_t n = read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && faults::IsTemporary(event->name))
+                ++seen;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return true;
+}
+
+TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
+{
+    constexpr int Images = 600;
+    support::TempDir dir;
+    WriteFile(dir / "big.ipak", ManyImages(Images, DXT5, 64, true));
+    const support::RunResult whole = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "whole"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    const std::vector<std::string> expected = support::ListFiles(dir / "whole");
+    ASSERT_EQ(expected.size(), std::size_t(Images));
+
+    std::filesystem::create_directory(dir / "out");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir / "out").c_str(), IN_CREATE), 0);
+    const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", dir / "out"});
+    const bool midway = WaitForTemporaries(watch, 40);
+    kill(tool, SIGKILL);
+    int status = 0;
+    waitpid(tool, &status, 0);
+    close(watch);
+    ASSERT_TRUE(midway) << "exit status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run ended before it was killed";
+
+    const std::vector<std::string> finals = faults::FinalFiles(dir / "out");
+    EXPECT_GE(finals.size(), 30u);
+    EXPECT_LT(finals.size(), std::size_t(Images));
+    EXPECT_LE(faults::TemporaryFiles(dir / "out").size(), 1u);
+    for (const std::string& name : finals)
+        EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
+
+    // A temporary left by an earlier interrupted run, for an output not written yet: it
+    // must neither count as that output nor survive the next run.
+    const std::string last = std::to_string(1000 + Images - 1) + ".dds";
+    ASSERT_FALSE(support::Exists(dir / "out/" + last));
+    const Bytes lastWhole = ReadFile(dir / "whole/" + last);
+    WriteFile(dir / "out/." + last + ".partial", Bytes(lastWhole.begin(), lastWhole.begin() + 1000));
+
+    const support::RunResult resumed = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "out"});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+    EXPECT_NE(resumed.output.find("DDS Exported: " + std::to_string(Images) + "\n"), std::string::npos);
+    EXPECT_EQ(support::ListFiles(dir / "out"), expected);
+    for (const std::string& name : expected)
+        EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
+}
+
+// Everything the terminal received, up to the child's end.
+std::string ReadUntilClosed(int master, const char* interruptAfter)
+{
+    std::string transcript;
+    bool interrupted = false;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, PollMilliseconds) <= 0)
+            break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break; // EIO once the child has closed its side
+        transcript.append(buffer, std::size_t(n));
+        if (!interrupted && transcript.find(interruptAfter) != std::string::npos) {
+            const char ctrlC = 0x03; // the terminal turns it into SIGINT for the tool
+            interrupted = write(master, &ctrlC, 1) == 1;
+        }
+    }
+    return transcript;
+}
+
+TEST(Interrupt, CtrlCOnATerminalResetsItsColours)
+{
+    support::TempDir dir;
+    WriteFile(dir / "many.ipak", ManyImages(4000, DXT1, 4, false));
+    const std::string archive = dir / "many.ipak", out = dir / "out";
+
+    int master = -1;
+    const pid_t tool = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+        unsetenv("NO_COLOR");
+        setenv("TERM", "xterm", 1);
+        const std::string program = support::ToolPath();
+        execl(program.c_str(), program.c_str(), "-f", archive.c_str(), "-l", "-o", out.c_str(), nullptr);
+        _exit(127);
+    }
+    const std::string transcript = ReadUntilClosed(master, "Progress: ");
+    int status = 0;
+    waitpid(tool, &status, 0);
+    close(master);
+
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << transcript;
+    // Interrupted in the middle of the export, while the progress bar's colours were set.
+    EXPECT_EQ(transcript.find("DDS Exported: "), std::string::npos) << "the export finished first";
+    EXPECT_NE(transcript.find("\x1b[0;9"), std::string::npos) << "no colour was ever set";
+    const std::size_t lastEscape = transcript.rfind("\x1b[");
+    ASSERT_NE(lastEscape, std::string::npos);
+    EXPECT_EQ(transcript.substr(lastEscape), "\x1b[0m");
+}
+
+} // namespace
