@@ -84,4 +84,23 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1001.dds/inside"));
 }
 
+// A temporary name left in the output folder as a link to a file elsewhere: the run puts
+// its own file in place and the file behind the link stays untouched.
+TEST(FaultOutput, StaleTemporaryLinkIsReplacedNotFollowed)
+{
+    support::TempDir dir;
+    const Image image = MakeImage(Spec(DXT1, 8));
+    WriteFile(dir / "a.ipak", ArchiveOfImages({image}));
+    WriteFile(dir / "outside", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_symlink(dir / "outside", dir / "out/.1000.dds.partial");
+
+    const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "out"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(dir / "outside"), (Bytes{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"1000.dds"});
+    const Bytes written = ReadFile(dir / "out/1000.dds");
+    EXPECT_EQ(Bytes(written.begin() + 128, written.end()), image.DdsPayload());
+}
+
 } // namespace
