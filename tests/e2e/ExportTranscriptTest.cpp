@@ -1,0 +1,86 @@
+// Whole runs on well-formed archives, compared with golden transcripts.
+#include "fixture/Fixture.h"
+#include "support/Golden.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace fixture;
+
+ImageSpec Spec(int format, int w, int h, bool chain, std::uint8_t flags = 0)
+{
+    ImageSpec s;
+    s.format = format;
+    s.width = w;
+    s.height = h;
+    s.mipChain = chain;
+    s.flags = flags;
+    return s;
+}
+
+std::vector<Image> EveryKind()
+{
+    return {MakeImage(Spec(DXT1, 256, 128, true)), MakeImage(Spec(DXT3, 64, 64, false)),
+            MakeImage(Spec(DXT5, 128, 128, true, FlagRemovableAlpha)), MakeImage(Spec(RGBA8, 32, 32, true)),
+            MakeImage(Spec(BGR8, 16, 16, false)), MakeImage(Spec(DXT1, 64, 64, false, FlagCubeMap)),
+            MakeImage(Spec(Normal, 64, 64, false)), MakeImage(Spec(DXT5, 256, 128, false))};
+}
+
+// The tool copied into its own folder, with a name database beside it holding names for
+// every key of EveryKind() but the last.
+std::string ToolWithDatabase(const support::TempDir& dir)
+{
+    const std::string tool = support::CopyToolInto(dir.path());
+    std::filesystem::create_directory(dir / "vEvoVizo");
+    std::ofstream list(dir / "names.txt");
+    for (int key = 1000; key < 1007; ++key)
+        list << key << "\ttexture_" << key << "\n";
+    list.close();
+    const support::RunResult build =
+        support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", dir / "vEvoVizo/names.pilk"});
+    EXPECT_EQ(build.exitCode, 0) << build.errors;
+    return tool;
+}
+
+TEST(ExportTranscript, EveryKindWithNormalMapsAndSizes)
+{
+    support::TempDir dir;
+    WriteFile(dir / "all.ipak", ArchiveOfImages(EveryKind()));
+    const support::RunResult run = support::RunTool({"-f", dir / "all.ipak", "-l", "-n", "-d", "-o", dir / "out"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GOLDEN("export_every_kind", run.output);
+    EXPECT_EQ(support::ListFiles(dir / "out").size(), 8u);
+}
+
+TEST(ExportTranscript, NamesFromTheDatabase)
+{
+    support::TempDir dir;
+    const std::string tool = ToolWithDatabase(dir);
+    WriteFile(dir / "all.ipak", ArchiveOfImages(EveryKind()));
+    const support::RunResult run = support::Run(tool, {"-f", dir / "all.ipak", "-n", "-p", "-o", dir / "out"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_GOLDEN("export_named", run.output); // 7 of 8 linked: 87.5%
+    const auto files = support::ListFiles(dir / "out");
+    EXPECT_NE(std::find(files.begin(), files.end(), "DXT1_texture_1000.dds"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "Normal_texture_1006.tga"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "DXT5_1007.dds"), files.end());
+}
+
+TEST(ExportTranscript, NamesLinkedButNothingExportedShowAShareOfZero)
+{
+    support::TempDir dir;
+    const std::string tool = ToolWithDatabase(dir);
+    WriteFile(dir / "one.ipak", ArchiveOfImages({MakeImage(Spec(DXT1, 4, 4, false))}));
+    WriteFile(dir / "blocker", {'x'});
+    // The name is linked, then its file cannot be created: nothing counts as exported.
+    const support::RunResult run = support::Run(tool, {"-f", dir / "one.ipak", "-o", dir / "blocker"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("IWI Names Linked: 1 (0%)"), std::string::npos) << run.output;
+}
+
+} // namespace
