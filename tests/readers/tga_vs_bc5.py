@@ -48,28 +48,32 @@ def write_dds(path, blocks, width, height):
         out.write(header + blocks)
 
 
-def check(tga_path, blocks_path, width, height, orientation):
-    width, height = int(width), int(height)
+def decode_all(maps, scratch):
+    """Decodes every map's blocks with one OpenImageIO run; returns the PNG paths."""
+    command = ["oiiotool"]
+    pngs = []
+    for i, (_, blocks_path, width, height) in enumerate(maps):
+        dds = os.path.join(scratch, "%d.dds" % i)
+        pngs.append(os.path.join(scratch, "%d.png" % i))
+        with open(blocks_path, "rb") as f:
+            write_dds(dds, f.read(), width, height)
+        command += [dds, "--ch", "R,G,B=0", "-d", "uint8", "-o", pngs[-1]]
+    subprocess.run(command, capture_output=True, check=True)
+    return pngs
+
+
+def check(tga_path, png_path, width, height, orientation):
     tga = Image.open(tga_path)
     tga.load()
-    problems = []
     if tga.format != "TGA" or tga.mode != "RGBA" or tga.size != (width, height):
         print("tga", tga.format, tga.mode, tga.size)
         return False
-
-    with open(blocks_path, "rb") as f:
-        blocks = f.read()
-    with tempfile.TemporaryDirectory() as scratch:
-        dds = os.path.join(scratch, "level.dds")
-        png = os.path.join(scratch, "level.png")
-        write_dds(dds, blocks, width, height)
-        subprocess.run(["oiiotool", dds, "--ch", "R,G,B=0", "-d", "uint8", "-o", png],
-                       capture_output=True, check=True)
-        reference = Image.open(png).convert("RGB")
+    reference = Image.open(png_path).convert("RGB")
     if reference.size != (width, height):
         print("oiio size", reference.size)
         return False
 
+    problems = []
     ours = tga.load()
     theirs = reference.load()
     for y in range(height):
@@ -88,8 +92,12 @@ def check(tga_path, blocks_path, width, height, orientation):
     return True
 
 
-def main(orientation, *maps):
-    results = [check(*maps[i:i + 4], orientation) for i in range(0, len(maps), 4)]
+def main(orientation, *arguments):
+    maps = [(arguments[i], arguments[i + 1], int(arguments[i + 2]), int(arguments[i + 3]))
+            for i in range(0, len(arguments), 4)]
+    with tempfile.TemporaryDirectory() as scratch:
+        pngs = decode_all(maps, scratch)
+        results = [check(m[0], png, m[2], m[3], orientation) for m, png in zip(maps, pngs)]
     return 0 if all(results) else 1
 
 
