@@ -1,11 +1,11 @@
 #include "support/ToolRun.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <regex>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -134,9 +134,24 @@ std::string CopyToolInto(const std::string& folder)
 
 std::string StripVolatile(const std::string& transcript)
 {
-    static const std::regex authorLines(R"(\* (By|Nick|Site): [^\n]*\n)");
-    static const std::regex exportTime(R"(Export Time: ([^ ]*) sec)");
-    return std::regex_replace(std::regex_replace(transcript, authorLines, ""), exportTime, "Export Time: T sec");
+    std::string out;
+    std::size_t start = 0;
+    while (start < transcript.size()) {
+        std::size_t end = transcript.find('\n', start);
+        end = end == std::string::npos ? transcript.size() : end + 1;
+        std::string line = transcript.substr(start, end - start);
+        start = end;
+        if (line.rfind("* By: ", 0) == 0 || line.rfind("* Nick: ", 0) == 0 || line.rfind("* Site: ", 0) == 0)
+            continue;
+        const std::size_t time = line.find("Export Time: ");
+        if (time != std::string::npos) {
+            const std::size_t figure = time + 13, unit = line.find(" sec", figure);
+            if (unit != std::string::npos)
+                line.replace(figure, unit - figure, "T");
+        }
+        out += line;
+    }
+    return out;
 }
 
 } // namespace support
