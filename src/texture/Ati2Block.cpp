@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr unsigned HalfBytes = 8;
-} // namespace
-
 void BuildPalette(unsigned e0, unsigned e1, std::uint8_t palette[8])
 {
     palette[0] = static_cast<std::uint8_t>(e0);
@@ -28,6 +24,8 @@ void BuildPalette(unsigned e0, unsigned e1, std::uint8_t palette[8])
 }
 
 namespace {
+
+constexpr unsigned HalfBytes = 8;
 
 void DecodeHalf(const unsigned char* half, std::uint8_t values[16])
 {
