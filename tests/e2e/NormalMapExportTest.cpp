@@ -21,9 +21,12 @@ struct Shape {
 };
 
 // Maps of every size class: one block, two block rows, smaller than a block, partial
-// edge blocks both ways, a chain whose smaller levels come first in the data, and a map
-// that also carries the removable-alpha flag (which must not touch it).
-const Shape Shapes[] = {{4, 4}, {8, 8}, {2, 2}, {6, 5}, {13, 7}, {8, 8, true, FlagRemovableAlpha}, {16, 12, true}};
+// edge blocks both ways, a chain whose smaller levels come first in the data, a map that
+// also carries the removable-alpha flag (which must not touch it), and a cube map, of
+// which the last face stored is exported.
+const Shape Shapes[] = {
+    {4, 4}, {8, 8}, {2, 2}, {6, 5}, {13, 7}, {8, 8, true, FlagRemovableAlpha}, {16, 12, true}, {8, 4, false, FlagCubeMap},
+};
 
 Image MakeNormalMap(const Shape& shape)
 {
@@ -34,7 +37,7 @@ Image MakeNormalMap(const Shape& shape)
     spec.mipChain = shape.chain;
     spec.flags = shape.flags;
     spec.filler = [](int level, int w, int h, Bytes& bytes) {
-        // Smaller levels get other content, so reading the wrong level shows.
+        // Smaller levels and other faces get other content, so reading the wrong one shows.
         const int offset = level * 4; // whole blocks, so each block keeps its 8-value span
         bytes = ati2test::EncodeLevel(
             w, h, [&](int x, int y) { return ati2test::PatternFirst(x + offset, y); },
