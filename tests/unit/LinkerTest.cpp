@@ -209,6 +209,10 @@ TEST_F(Linker, EveryCompressionAndScramblingRoundTrips)
                 ASSERT_EQ(table[i].Key, entries[i].Key);
                 ASSERT_EQ(std::string(table[i].Name.c_str()), entries[i].Name);
             }
+            Write("empty.pilk", Database({}, compression, scramble));
+            NameTable empty;
+            EXPECT_TRUE(LoadNameTable(empty, Pell::xStr((dir / "empty.pilk").c_str())));
+            EXPECT_EQ(empty.count, 0);
             // Scrambling must hide the names.
             const std::string raw(file.begin(), file.end());
             EXPECT_EQ(raw.find(entries[0].Name) == std::string::npos, scramble || compression != 0);
