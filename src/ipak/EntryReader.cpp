@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int PeekBytes = 13;
+constexpr std::uint32_t PeekBytes = 13;
 
 enum class ChainResult { Decoded, Refused, NeedsLargerBuffer };
 
@@ -135,16 +135,20 @@ void ReadExactly(ExportSession& session, void* buffer, std::size_t count)
         ReadError();
 }
 
-// Reads the stored bytes after the first header. The entry's own bytes must all be
-// there; the 128 bytes beyond it that the chain walk may look at are taken as far as
-// the file has them, so the archive's last entry exports too.
-void ReadStoredBytes(ExportSession& session, const IPakEntry& entry)
+// Reads the stored bytes after the first header; the file stands just past the peeked
+// bytes, which are already at hand. The entry's own bytes must all be there; the 128
+// bytes beyond it that the chain walk may look at are taken as far as the file has them,
+// so the archive's last entry exports too.
+void ReadStoredBytes(ExportSession& session, const IPakEntry& entry, const unsigned char* peeked)
 {
     const std::uint32_t own = entry.Size > BlockHeaderBytes ? entry.Size - BlockHeaderBytes : 0;
     if (own > session.ReadBufferBytes)
         ReadError();
     const std::uint32_t wanted = entry.Size < session.ReadBufferBytes ? entry.Size : session.ReadBufferBytes;
-    session.ReadBytes = static_cast<std::uint32_t>(Platform::ReadBytes(session.File, session.ReadBuffer, wanted));
+    const std::uint32_t fromPeek = wanted < PeekBytes ? wanted : PeekBytes;
+    std::memcpy(session.ReadBuffer, peeked, fromPeek);
+    session.ReadBytes = fromPeek + static_cast<std::uint32_t>(
+        Platform::ReadBytes(session.File, session.ReadBuffer + fromPeek, wanted - fromPeek));
     if (session.ReadBytes < own)
         ReadError();
 }
@@ -170,11 +174,14 @@ int ReadEntry(ExportSession& session, const IPakEntry& entry)
 {
     if (!Platform::SeekTo(session.File, static_cast<std::uint32_t>(session.DataOffset + entry.Offset)))
         SeekError();
-    ReadExactly(session, session.BlockHeader, BlockHeaderBytes);
+    // The first header and the bytes after it in one read: the stored bytes then continue
+    // from where the peek ends, with no seek back over it.
+    unsigned char front[BlockHeaderBytes + PeekBytes];
+    ReadExactly(session, front, sizeof front);
+    std::memcpy(session.BlockHeader, front, BlockHeaderBytes);
+    const unsigned char* const peeked = front + BlockHeaderBytes;
     unsigned char peek[PeekBytes];
-    ReadExactly(session, peek, PeekBytes);
-    if (!Platform::SeekBy(session.File, -PeekBytes))
-        SeekError();
+    std::memcpy(peek, peeked, PeekBytes);
 
     if (!LocateIwiMagic(peek))
         return 0;
@@ -187,7 +194,7 @@ int ReadEntry(ExportSession& session, const IPakEntry& entry)
     if (FormatNames[code] == nullptr || (code == FormatNormal && !session.ExportNormals))
         return 0;
 
-    ReadStoredBytes(session, entry);
+    ReadStoredBytes(session, entry, peeked);
     if (!DecodeBlocks(session, entry)) {
         ++session.UndecodableCount;
         return 0;
