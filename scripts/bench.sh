@@ -4,7 +4,8 @@
 #   scripts/bench.sh [--pairs N] [--micro]
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
-# archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1).
+# archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
+# BENCH_TOOL (another build of the tool to time instead, e.g. of an older commit).
 # See docs/BENCHMARK.md for what the figures mean.
 set -euo pipefail
 
@@ -41,7 +42,7 @@ if [ ! -s "$archive" ] || [ "$build/bench-make-archive" -nt "$archive" ]; then
     mv "$archive.tmp" "$archive"
 fi
 
-tool=("$build/Pell_Skyrend_iPak" -f "$archive" -o "$out" -l)
+tool=("${BENCH_TOOL:-$build/Pell_Skyrend_iPak}" -f "$archive" -o "$out" -l)
 floor=("$build/bench-floor" "$archive" "$out")
 floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
 log=$(mktemp -d)
