@@ -29,7 +29,7 @@ std::string Text(const std::vector<std::string>& names)
 }
 
 // Images around a size limit of 10000 bytes per file: the small ones fit, the large ones
-// stop part-way through their level data. Large and small alternate, so the run must
+// stop part-way through their level data (or pixels, for the normal maps). Large and small alternate, so the run must
 // carry on after each failure.
 const std::vector<ImageSpec> MixedSizes = {
     Spec(RGBA8, 64),           // 1000: 16512 bytes, fails
@@ -38,6 +38,8 @@ const std::vector<ImageSpec> MixedSizes = {
     Spec(RGBA8, 32, false, 4), // 1003: 4224 bytes
     Spec(BGR8, 128),           // 1004: 49280 bytes, fails
     Spec(DXT3, 32, true, 6),   // 1005: 1520 bytes
+    Spec(Normal, 128),         // 1006: a 64 KiB .tga, fails
+    Spec(Normal, 8, false, 8), // 1007: a 274-byte .tga
 };
 constexpr long SizeLimit = 10000;
 
@@ -49,20 +51,20 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
         images.push_back(MakeImage(spec));
     WriteFile(dir / "a.ipak", ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 3000, 3, 0}));
 
-    const support::RunResult reference = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "whole"});
+    const support::RunResult reference = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-n", "-o", dir / "whole"});
     ASSERT_EQ(reference.exitCode, 0) << reference.output;
 
     support::RunOptions limited;
     limited.fileSizeLimit = SizeLimit;
-    const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "out"}, limited);
+    const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-n", "-o", dir / "out"}, limited);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 3\nWrite Failed: 3\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 4\nWrite Failed: 4\n"), std::string::npos) << run.output;
 
     EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
     const std::vector<std::string> written = faults::FinalFiles(dir / "out");
-    EXPECT_EQ(Text(written), "1001.dds 1003.dds 1005.dds ");
+    EXPECT_EQ(Text(written), "1001.dds 1003.dds 1005.dds 1007.tga ");
     for (const std::string& name : written)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
