@@ -18,6 +18,7 @@ struct DamageArchive {
     Bytes bytes;
     std::vector<std::size_t> entryStarts; // file offsets of each entry's first block header
     std::vector<std::size_t> entryEnds;
+    std::vector<std::string> outputNames;
     std::size_t indexStart = 0;
 };
 
@@ -32,8 +33,8 @@ ImageSpec Spec(int format, int size, bool chain, std::uint8_t flags = 0, std::ui
     return spec;
 }
 
-// About 40 KiB: every format, a cube map, DXT5 with removable alpha, and raw, LZO and
-// skip chunks in blocks of different fill.
+// About 40 KiB: every format, a normal map (exported with -n), a cube map, DXT5 with
+// removable alpha, and raw, LZO and skip chunks in blocks of different fill.
 DamageArchive MakeDamageArchive()
 {
     const std::vector<std::pair<ImageSpec, EntryLayout>> parts = {
@@ -43,13 +44,16 @@ DamageArchive MakeDamageArchive()
         {Spec(BGR8, 32, true, 0, 4), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2000, 1, 0}},
         {Spec(DXT3, 16, false, FlagCubeMap, 5), EntryLayout{{Chunk::Lzo}, 512, 31, 0}},
         {Spec(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
+        {Spec(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
     };
     ArchiveSpec spec;
     std::uint32_t key = 1000;
-    for (const auto& part : parts)
-        spec.entries.push_back({key++, EncodeEntry(MakeImage(part.first).iwi, part.second)});
-
     DamageArchive archive;
+    for (const auto& part : parts) {
+        archive.outputNames.push_back(std::to_string(key) + (part.first.format == Normal ? ".tga" : ".dds"));
+        spec.entries.push_back({key++, EncodeEntry(MakeImage(part.first).iwi, part.second)});
+    }
+
     archive.bytes = BuildArchive(spec);
     archive.indexStart = 16 + 2 * 16;
     std::size_t position = archive.indexStart + 16 * spec.entries.size();
@@ -71,7 +75,7 @@ Outcome RunDamaged(const support::TempDir& dir, const Bytes& archive, const std:
 {
     WriteFile(dir / "damaged.ipak", archive);
     Outcome outcome;
-    outcome.run = faults::RunBounded({"-f", dir / "damaged.ipak", "-l", "-u", "-o", dir / folder});
+    outcome.run = faults::RunBounded({"-f", dir / "damaged.ipak", "-l", "-n", "-u", "-o", dir / folder});
     const support::RunResult& run = outcome.run;
     EXPECT_NE(run.exitCode, faults::TimedOut) << "hang";
     EXPECT_EQ(run.signal, 0);
@@ -113,7 +117,7 @@ TEST(DamageArchive, TruncatedAnywhereLeavesOnlyCompleteOutputs)
     ASSERT_GT(archive.bytes.size(), 32768u);
     support::TempDir dir;
     WriteFile(dir / "whole.ipak", archive.bytes);
-    const support::RunResult whole = faults::RunBounded({"-f", dir / "whole.ipak", "-l", "-o", dir / "whole"});
+    const support::RunResult whole = faults::RunBounded({"-f", dir / "whole.ipak", "-l", "-n", "-o", dir / "whole"});
     ASSERT_EQ(whole.exitCode, 0) << whole.output;
     ASSERT_EQ(faults::FinalFiles(dir / "whole").size(), archive.entryStarts.size());
 
@@ -129,7 +133,7 @@ TEST(DamageArchive, TruncatedAnywhereLeavesOnlyCompleteOutputs)
         // An entry that lies wholly before the cut is exported, unless an earlier read failed.
         if (cut >= archive.entryStarts[0]) {
             for (std::size_t i = 0; i < archive.entryEnds.size() && archive.entryEnds[i] <= cut; ++i)
-                EXPECT_TRUE(support::Exists(dir / folder + "/" + std::to_string(1000 + i) + ".dds")) << i;
+                EXPECT_TRUE(support::Exists(dir / folder + "/" + archive.outputNames[i])) << i;
         }
     }
 }
@@ -154,7 +158,9 @@ TEST(DamageArchive, FlippedBytesNeverCrashOrLeavePartialFiles)
         const Outcome outcome = RunDamaged(dir, damaged, "out");
         for (const std::string& name : outcome.finals) {
             const Bytes file = ReadFile(dir / "out/" + name);
-            const bool texture = file.size() >= 128 && Bytes(file.begin(), file.begin() + 4) == Bytes{'D', 'D', 'S', ' '};
+            const bool dds = name.size() > 4 && name.compare(name.size() - 4, 4, ".dds") == 0;
+            const bool texture = dds ? file.size() >= 128 && Bytes(file.begin(), file.begin() + 4) == Bytes{'D', 'D', 'S', ' '}
+                                     : file.size() > 18;
             EXPECT_TRUE(texture) << name;
         }
         std::filesystem::remove_all(dir / "out");
