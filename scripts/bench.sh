@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times the tool against the floor program on the generated benchmark archive.
 #
-#   scripts/bench.sh [--pairs N] [--micro]
+#   scripts/bench.sh [--pairs N] [--micro]     (6 pairs by default: even, so every side runs first as often as last)
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -9,7 +9,7 @@
 # See docs/BENCHMARK.md for what the figures mean.
 set -euo pipefail
 
-pairs=5
+pairs=6
 micro=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -74,7 +74,7 @@ if [ "$tool_files" != "$files" ]; then
 fi
 echo "   $files files, $(awk -v b="$decoded" 'BEGIN{printf "%.1f", b/1e6}') MB decoded per run; load: $(uptime | sed 's/.*load average: //')"
 
-echo "== $pairs pairs: tool, floor (one writev per file), floor-w (one write per piece)"
+echo "== $pairs pairs of tool, floor (one writev per file) and floor-w (one write per piece)"
 printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s\n' pair "tool s" "MB/s" "MiB" \
     "floor s" "MB/s" "MiB" "floor-w" "MB/s" "MiB" "t/f" "t/f-w"
 : >"$log/pairs"
@@ -82,10 +82,19 @@ printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s\n' pair "tool s" "MB
 row='{ printf "%-5s", $1
        for (k = 0; k < 3; k++) printf " %8.3f %7.1f %6.1f ", $(2 + 2 * k) / 1e9, b / 1e6 / ($(2 + 2 * k) / 1e9), $(3 + 2 * k) / 1024
        printf " %6.3f %6.3f\n", $2 / $4, $2 / $6 }'
+# The cost of copying into the page cache depends on the history of the memory it gets
+# (on a virtual machine, pages the host took back are slow to touch again), which favours
+# some places in the order; odd pairs therefore run tool first, even pairs tool last.
 for i in $(seq 1 "$pairs"); do
-    read -r tns trss tcpu < <(run_once tool "${tool[@]}")
-    read -r fns frss fcpu < <(run_once floor "${floor[@]}")
-    read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
+    if [ $(( i % 2 )) = 1 ]; then
+        read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        read -r fns frss fcpu < <(run_once floor "${floor[@]}")
+        read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
+    else
+        read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
+        read -r fns frss fcpu < <(run_once floor "${floor[@]}")
+        read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+    fi
     echo "$i $tns $trss $fns $frss $wns $wrss" | tee -a "$log/pairs" | awk -v b="$decoded" "$row"
     echo "$tcpu $fcpu $wcpu" >>"$log/cpu"
 done
@@ -102,7 +111,7 @@ function spread(a, n,   i, lo, hi) {
     return sprintf("%.3f-%.3f", lo, hi)
 }
 { n++; for (k = 0; k < 3; k++) { s[k, n] = $(2 + 2 * k) / 1e9; m[k, n] = $(3 + 2 * k) / 1024 }
-  r[n] = $2 / $4; rw[n] = $2 / $6 }
+  r[n] = $2 / $4; rw[n] = $2 / $6; lr += log(r[n]); lrw += log(rw[n]) }
 END {
     printf "%-5s", "med"
     for (k = 0; k < 3; k++) {
@@ -114,6 +123,8 @@ END {
     printf " %6.3f %6.3f\n", median(r, n), median(rw, n)
     printf "spread (min-max s): tool %s, floor %s, floor-w %s; ratio t/f %s, t/f-w %s\n",
         sp[0], sp[1], sp[2], spread(r, n), spread(rw, n)
+    printf "geometric mean of the pair ratios (order bias cancels over an even count): t/f %.3f, t/f-w %.3f\n",
+        exp(lr / n), exp(lrw / n)
 }' "$log/pairs"
 # Processor seconds (user + system) stretch less than wall time when others load the machine.
 awk '

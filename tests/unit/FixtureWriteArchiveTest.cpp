@@ -1,0 +1,28 @@
+// The streaming archive writer must produce exactly what the in-memory builder does, or
+// the benchmark archive would not be the archive the tests describe.
+#include "fixture/Fixture.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FixtureWriteArchive, WritesTheBytesBuildArchiveReturns)
+{
+    using namespace fixture;
+    ArchiveSpec spec;
+    spec.extraSections.push_back({3, 0x1234, 7});
+    spec.entries.push_back({1000, EncodeEntry(MakeImage({DXT1, 0, 64, 32, true, 1, nullptr}).iwi)});
+    spec.entries.push_back({1001, EncodeEntry(MakeImage({DXT5, FlagRemovableAlpha, 16, 16, false, 2, nullptr}).iwi)});
+    spec.entries.push_back({1002, Bytes(300, 0x42), 200});
+
+    support::TempDir folder;
+    const std::string path = folder / "streamed.ipak";
+    WriteArchive(path, spec);
+    EXPECT_EQ(ReadFile(path), BuildArchive(spec));
+
+    WriteArchive(path, ArchiveSpec{});
+    EXPECT_EQ(ReadFile(path), BuildArchive(ArchiveSpec{}));
+}
+
+} // namespace
