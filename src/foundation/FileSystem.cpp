@@ -21,9 +21,8 @@ bool OutputFile::Create(const char* finalPath)
     finalPath_ = finalPath;
     temporaryPath_ = TemporaryPathFor(finalPath);
     failed_ = false;
-    // Whatever an earlier, interrupted run left under the temporary name goes first: a
-    // link left there would otherwise be followed and the file behind it overwritten.
-    Platform::RemoveFile(temporaryPath_.c_str());
+    // Whatever an earlier, interrupted run left under the temporary name is replaced, not
+    // written through: a link left there must not lead to the file behind it.
     file_ = Platform::CreateForWriting(temporaryPath_.c_str());
     return file_ != Platform::InvalidFile;
 }

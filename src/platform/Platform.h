@@ -57,7 +57,8 @@ bool SeekBy(FileHandle file, std::int64_t delta);
 std::uint64_t FileSize(FileHandle file);
 void CloseFile(FileHandle file);
 
-// Creates (or truncates) a file for writing.
+// Creates a new, empty file for writing. Whatever stood under the name (a file or a
+// link) is replaced, never written through.
 FileHandle CreateForWriting(const char* path);
 bool WriteBytes(FileHandle file, const void* data, std::size_t count);
 // Atomically puts `from` in place of `to`.

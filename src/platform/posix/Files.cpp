@@ -87,7 +87,15 @@ void CloseFile(FileHandle file)
 
 FileHandle CreateForWriting(const char* path)
 {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Exclusive creation never writes through a file or link that stands under the name;
+    // only when something does is it removed and the creation tried again, so the usual
+    // case costs one call.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+    int fd = open(path, flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        unlink(path);
+        fd = open(path, flags, 0644);
+    }
     if (fd < 0)
         RecordError();
     return fd < 0 ? InvalidFile : fd;
