@@ -129,17 +129,12 @@ ChainResult DecodeChain(ExportSession& session, const IPakEntry& entry)
     }
 }
 
-void ReadExactly(ExportSession& session, void* buffer, std::size_t count)
-{
-    if (Platform::ReadBytes(session.File, buffer, count) != count)
-        ReadError();
-}
-
-// Reads the stored bytes after the first header; the file stands just past the peeked
-// bytes, which are already at hand. The entry's own bytes must all be there; the 128
-// bytes beyond it that the chain walk may look at are taken as far as the file has them,
-// so the archive's last entry exports too.
-void ReadStoredBytes(ExportSession& session, const IPakEntry& entry, const unsigned char* peeked)
+// Reads the stored bytes after the first header; those up to `offset` were peeked and
+// are at hand. The entry's own bytes must all be there; the 128 bytes beyond it that the
+// chain walk may look at are taken as far as the file has them, so the archive's last
+// entry exports too.
+void ReadStoredBytes(ExportSession& session, const IPakEntry& entry, const unsigned char* peeked,
+                     std::uint64_t offset)
 {
     const std::uint32_t own = entry.Size > BlockHeaderBytes ? entry.Size - BlockHeaderBytes : 0;
     if (own > session.ReadBufferBytes)
@@ -148,7 +143,7 @@ void ReadStoredBytes(ExportSession& session, const IPakEntry& entry, const unsig
     const std::uint32_t fromPeek = wanted < PeekBytes ? wanted : PeekBytes;
     std::memcpy(session.ReadBuffer, peeked, fromPeek);
     session.ReadBytes = fromPeek + static_cast<std::uint32_t>(
-        Platform::ReadBytes(session.File, session.ReadBuffer + fromPeek, wanted - fromPeek));
+        Platform::ReadBytesAt(session.File, session.ReadBuffer + fromPeek, wanted - fromPeek, offset));
     if (session.ReadBytes < own)
         ReadError();
 }
@@ -172,12 +167,13 @@ bool DecodeBlocks(ExportSession& session, const IPakEntry& entry)
 
 int ReadEntry(ExportSession& session, const IPakEntry& entry)
 {
-    if (!Platform::SeekTo(session.File, static_cast<std::uint32_t>(session.DataOffset + entry.Offset)))
-        SeekError();
-    // The first header and the bytes after it in one read: the stored bytes then continue
-    // from where the peek ends, with no seek back over it.
+    // The entry's place wraps at 32 bits, as the offsets in the index do. Positioned reads
+    // need no seek: the first header and the peek come in one, and the stored bytes
+    // continue where the peek ends.
+    const std::uint64_t start = static_cast<std::uint32_t>(session.DataOffset + entry.Offset);
     unsigned char front[BlockHeaderBytes + PeekBytes];
-    ReadExactly(session, front, sizeof front);
+    if (Platform::ReadBytesAt(session.File, front, sizeof front, start) != sizeof front)
+        ReadError();
     std::memcpy(session.BlockHeader, front, BlockHeaderBytes);
     const unsigned char* const peeked = front + BlockHeaderBytes;
     unsigned char peek[PeekBytes];
@@ -194,7 +190,7 @@ int ReadEntry(ExportSession& session, const IPakEntry& entry)
     if (FormatNames[code] == nullptr || (code == FormatNormal && !session.ExportNormals))
         return 0;
 
-    ReadStoredBytes(session, entry, peeked);
+    ReadStoredBytes(session, entry, peeked, start + sizeof front);
     if (!DecodeBlocks(session, entry)) {
         ++session.UndecodableCount;
         return 0;

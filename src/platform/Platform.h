@@ -52,6 +52,8 @@ FileHandle OpenForReading(const char* path);
 // Reads up to `count` bytes, stopping early only at the end of the file or on an error.
 // Returns the number of bytes read.
 std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count);
+// The same from `offset` on, without using or moving the file position.
+std::size_t ReadBytesAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset);
 bool SeekTo(FileHandle file, std::uint64_t offset);
 bool SeekBy(FileHandle file, std::int64_t delta);
 std::uint64_t FileSize(FileHandle file);

@@ -51,6 +51,23 @@ std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
     return done;
 }
 
+std::size_t ReadBytesAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = pread(Descriptor(file), static_cast<char*>(buffer) + done, count - done,
+                                static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            RecordError();
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 bool SeekTo(FileHandle file, std::uint64_t offset)
 {
     if (lseek(Descriptor(file), static_cast<off_t>(offset), SEEK_SET) < 0) {
