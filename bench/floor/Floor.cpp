@@ -212,8 +212,10 @@ int main(int argc, char** argv)
         largest = e.size > largest ? e.size : largest;
     unsigned char* stored = static_cast<unsigned char*>(std::malloc(largest + 16));
     unsigned char* image = static_cast<unsigned char*>(std::malloc(ImageBufferBytes));
-    if (stored == nullptr || image == nullptr)
+    if (stored == nullptr || image == nullptr) {
+        std::fprintf(stderr, "bench-floor: out of memory\n");
         return 1;
+    }
 
     unsigned char ddsHeader[BlockHeaderBytes] = {'D', 'D', 'S', ' ', 124};
     const std::string folder = std::string(argv[2]) + "/";
@@ -251,6 +253,9 @@ int main(int argc, char** argv)
         if (out >= 0)
             close(out);
     }
+    std::free(image);
+    std::free(stored);
+    close(archive.fd);
     std::printf("floor: %d files, %llu decoded bytes, %llu written bytes, %d failed\n", files,
                 static_cast<unsigned long long>(decodedTotal), static_cast<unsigned long long>(writtenTotal), failed);
     return failed == 0 ? 0 : 1;
