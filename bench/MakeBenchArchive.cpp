@@ -48,48 +48,48 @@ int PickSide(bench::Random& random, int largest)
 
 ImageSpec PickImage(bench::Random& random)
 {
-    ImageSpec spec;
-    spec.mipChain = true;
+    ImageSpec desc;
+    desc.mipChain = true;
     const std::uint32_t kind = random.Below(100);
     int largest = 2048;
     if (kind < 4) {
-        spec.format = Normal;
+        desc.format = Normal;
         largest = 1024;
     } else if (kind < 7) {
-        spec.format = random.Below(2) ? DXT1 : DXT5;
-        spec.flags = FlagCubeMap;
-        spec.mipChain = false;
+        desc.format = random.Below(2) ? DXT1 : DXT5;
+        desc.flags = FlagCubeMap;
+        desc.mipChain = false;
         largest = 512;
     } else if (kind < 15) {
-        spec.format = RGBA8;
+        desc.format = RGBA8;
         largest = 1024;
     } else if (kind < 17) {
-        spec.format = DXT3;
+        desc.format = DXT3;
     } else if (kind < 62) {
-        spec.format = DXT1;
+        desc.format = DXT1;
     } else {
-        spec.format = DXT5;
+        desc.format = DXT5;
         if (random.Below(5) == 0)
-            spec.flags = FlagRemovableAlpha;
+            desc.flags = FlagRemovableAlpha;
     }
-    spec.width = PickSide(random, largest);
-    spec.height = spec.width;
-    if (!(spec.flags & FlagCubeMap)) {
+    desc.width = PickSide(random, largest);
+    desc.height = desc.width;
+    if (!(desc.flags & FlagCubeMap)) {
         const std::uint32_t shape = random.Below(10);
-        if (shape < 2 && spec.width > 64)
-            spec.height = spec.width / 2;
-        else if (shape == 2 && spec.width < largest)
-            spec.height = spec.width * 2;
+        if (shape < 2 && desc.width > 64)
+            desc.height = desc.width / 2;
+        else if (shape == 2 && desc.width < largest)
+            desc.height = desc.width * 2;
     }
-    return spec;
+    return desc;
 }
 
-bench::ContentStyle StyleFor(const ImageSpec& spec, bench::Random& random)
+bench::ContentStyle StyleFor(const ImageSpec& desc, bench::Random& random)
 {
     bench::ContentStyle style;
-    style.unitBytes = spec.format == DXT1 ? 8 : 16;
+    style.unitBytes = desc.format == DXT1 ? 8 : 16;
     style.repeatShare = 0.35 + 0.3 * random.Unit();
-    style.opaqueAlphaHalf = (spec.format == DXT5 || spec.format == DXT3) && random.Below(2) == 0;
+    style.opaqueAlphaHalf = (desc.format == DXT5 || desc.format == DXT3) && random.Below(2) == 0;
     return style;
 }
 
@@ -132,13 +132,13 @@ int main(int argc, char** argv)
         std::set<std::uint32_t> keys;
         Totals totals;
         for (int i = 0; i < count; ++i) {
-            ImageSpec spec = PickImage(random);
-            const bench::ContentStyle style = StyleFor(spec, random);
+            ImageSpec desc = PickImage(random);
+            const bench::ContentStyle style = StyleFor(desc, random);
             bench::Random content(seed * 1000003u + std::uint64_t(i));
-            spec.filler = [&](int, int w, int, Bytes& bytes) {
-                bench::FillLevel(bytes, UnitsAcross(spec.format, w, style.unitBytes), style, content);
+            desc.filler = [&](int, int w, int, Bytes& bytes) {
+                bench::FillLevel(bytes, UnitsAcross(desc.format, w, style.unitBytes), style, content);
             };
-            const Image image = MakeImage(spec);
+            const Image image = MakeImage(desc);
 
             EntryLayout layout;
             layout.pieceBytes = 32768;
@@ -151,10 +151,10 @@ int main(int argc, char** argv)
 
             const std::uint64_t storedBytes = archive.entries.back().stored.size();
             ++totals.textures;
-            totals.normalMaps += spec.format == Normal;
-            totals.cubeMaps += (spec.flags & FlagCubeMap) != 0;
+            totals.normalMaps += desc.format == Normal;
+            totals.cubeMaps += (desc.flags & FlagCubeMap) != 0;
             totals.decoded += image.iwi.size();
-            if (spec.format != Normal)
+            if (desc.format != Normal)
                 totals.decodedExported += image.iwi.size();
             totals.stored += storedBytes;
             totals.largestStored = std::max(totals.largestStored, storedBytes);

@@ -19,15 +19,15 @@ fixture::Bytes StoredDxt5Entry()
     bench::ContentStyle style;
     style.unitBytes = 16;
     style.repeatShare = 0.5;
-    fixture::ImageSpec spec;
-    spec.format = fixture::DXT5;
-    spec.width = spec.height = 2048;
-    spec.mipChain = true;
-    spec.filler = [&](int, int w, int, fixture::Bytes& bytes) { bench::FillLevel(bytes, (w + 3) / 4, style, random); };
+    fixture::ImageSpec desc;
+    desc.format = fixture::DXT5;
+    desc.width = desc.height = 2048;
+    desc.mipChain = true;
+    desc.filler = [&](int, int w, int, fixture::Bytes& bytes) { bench::FillLevel(bytes, (w + 3) / 4, style, random); };
     fixture::EntryLayout layout;
     layout.pieceBytes = 32768;
     layout.chunksPerBlock = 4;
-    return fixture::EncodeEntry(fixture::MakeImage(spec).iwi, layout);
+    return fixture::EncodeEntry(fixture::MakeImage(desc).iwi, layout);
 }
 
 void DecodeChunkChain(benchmark::State& state)

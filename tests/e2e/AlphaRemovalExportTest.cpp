@@ -32,14 +32,14 @@ const AlphaCase Cases[] = {
 
 Image MakeCaseImage(const AlphaCase& c, std::size_t index)
 {
-    ImageSpec spec;
-    spec.format = c.format;
-    spec.flags = c.flags;
-    spec.width = c.chain ? 16 : 12;
-    spec.height = c.chain ? 8 : 20;
-    spec.mipChain = c.chain;
-    spec.seed = std::uint32_t(index + 5);
-    return MakeImage(spec);
+    ImageSpec desc;
+    desc.format = c.format;
+    desc.flags = c.flags;
+    desc.width = c.chain ? 16 : 12;
+    desc.height = c.chain ? 8 : 20;
+    desc.mipChain = c.chain;
+    desc.seed = std::uint32_t(index + 5);
+    return MakeImage(desc);
 }
 
 Bytes Opaque(Bytes payload)

@@ -15,10 +15,10 @@ using fixture::Bytes;
 // passes them over without counting them.
 ArchiveSpec PlainEntries(int count)
 {
-    ArchiveSpec spec;
+    ArchiveSpec desc;
     for (int i = 0; i < count; ++i)
-        spec.entries.push_back({std::uint32_t(i), Bytes(256, 0x11)});
-    return spec;
+        desc.entries.push_back({std::uint32_t(i), Bytes(256, 0x11)});
+    return desc;
 }
 
 struct ContainerCase {
@@ -41,10 +41,10 @@ TEST_P(Container, AcceptsOrRefuses)
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
 }
 
-ArchiveSpec With(ArchiveSpec spec, const std::function<void(ArchiveSpec&)>& change)
+ArchiveSpec With(ArchiveSpec desc, const std::function<void(ArchiveSpec&)>& change)
 {
-    change(spec);
-    return spec;
+    change(desc);
+    return desc;
 }
 
 const ContainerCase Cases[] = {

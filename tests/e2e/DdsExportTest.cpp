@@ -18,7 +18,7 @@ struct DdsCase {
     ExpectedDds header;
 };
 
-ImageSpec Spec(int format, int w, int h, bool chain, std::uint8_t flags = 0)
+ImageSpec Describe(int format, int w, int h, bool chain, std::uint8_t flags = 0)
 {
     ImageSpec s;
     s.format = format;
@@ -34,15 +34,15 @@ constexpr std::uint32_t FourCCFlag = 0x4, RgbFlag = 0x40;
 constexpr std::uint32_t CapsBlock = 0x401008;
 
 const DdsCase Cases[] = {
-    {"Dxt1SingleLevel", Spec(DXT1, 256, 128, false), {0x1007, 128, 256, 0, FourCCFlag, "DXT1", 0, false, CapsBlock, 0}},
-    {"Dxt5Chain", Spec(DXT5, 512, 512, true), {0x21007, 512, 512, 10, FourCCFlag, "DXT5", 0, false, CapsBlock, 0}},
-    {"Dxt3OddSizeChain", Spec(DXT3, 100, 60, true), {0x21007, 60, 100, 7, FourCCFlag, "DXT3", 0, false, CapsBlock, 0}},
-    {"Bgr8Chain", Spec(BGR8, 16, 16, true), {0x1007, 16, 16, 5, RgbFlag, nullptr, 24, true, 0x1000, 0}},
-    {"Rgba8SingleLevel", Spec(RGBA8, 8, 8, false), {0x1007, 8, 8, 0, RgbFlag, nullptr, 32, true, 0x1008, 0}},
-    {"Rgba8Chain", Spec(RGBA8, 8, 4, true), {0x1007, 4, 8, 4, RgbFlag, nullptr, 32, true, 0x401008, 0}},
-    {"Dxt1CubeMap", Spec(DXT1, 64, 64, false, FlagCubeMap),
+    {"Dxt1SingleLevel", Describe(DXT1, 256, 128, false), {0x1007, 128, 256, 0, FourCCFlag, "DXT1", 0, false, CapsBlock, 0}},
+    {"Dxt5Chain", Describe(DXT5, 512, 512, true), {0x21007, 512, 512, 10, FourCCFlag, "DXT5", 0, false, CapsBlock, 0}},
+    {"Dxt3OddSizeChain", Describe(DXT3, 100, 60, true), {0x21007, 60, 100, 7, FourCCFlag, "DXT3", 0, false, CapsBlock, 0}},
+    {"Bgr8Chain", Describe(BGR8, 16, 16, true), {0x1007, 16, 16, 5, RgbFlag, nullptr, 24, true, 0x1000, 0}},
+    {"Rgba8SingleLevel", Describe(RGBA8, 8, 8, false), {0x1007, 8, 8, 0, RgbFlag, nullptr, 32, true, 0x1008, 0}},
+    {"Rgba8Chain", Describe(RGBA8, 8, 4, true), {0x1007, 4, 8, 4, RgbFlag, nullptr, 32, true, 0x401008, 0}},
+    {"Dxt1CubeMap", Describe(DXT1, 64, 64, false, FlagCubeMap),
      {0x1007, 64, 64, 0, FourCCFlag, "DXT1", 0, false, CapsBlock, 0xFE00}},
-    {"Dxt5CubeMapWithChainOffsets", Spec(DXT5, 8, 8, true, FlagCubeMap),
+    {"Dxt5CubeMapWithChainOffsets", Describe(DXT5, 8, 8, true, FlagCubeMap),
      {0x1007, 8, 8, 0, FourCCFlag, "DXT5", 0, false, CapsBlock, 0xFE00}},
 };
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DdsExport, ImageLargerThanTheInitialBufferExports)
 {
-    const Image image = MakeImage(Spec(DXT5, 4096, 4096, true));
+    const Image image = MakeImage(Describe(DXT5, 4096, 4096, true));
     ASSERT_GT(image.iwi.size(), 0xFFFFFFu);
     support::TempDir dir;
     WriteFile(dir / "big.ipak", ArchiveOfImages({image}, EntryLayout{{Chunk::Lzo}, 32768, 31, 0}));
@@ -99,7 +99,7 @@ TEST(DdsExport, EntriesAreWalkedInIndexOrderAndNamedByKey)
 {
     std::vector<Image> images;
     for (int i = 0; i < 5; ++i)
-        images.push_back(MakeImage(Spec(DXT1, 8 << i, 8, false)));
+        images.push_back(MakeImage(Describe(DXT1, 8 << i, 8, false)));
     support::TempDir dir;
     WriteFile(dir / "five.ipak", ArchiveOfImages(images));
     const support::RunResult run = support::RunTool({"-f", dir / "five.ipak", "-l", "-o", dir / "out/"});
@@ -114,7 +114,7 @@ TEST(DdsExport, EntriesAreWalkedInIndexOrderAndNamedByKey)
 TEST(DdsExport, PrefixPutsTheFormatNameBeforeTheKey)
 {
     support::TempDir dir;
-    WriteFile(dir / "p.ipak", ArchiveOfImages({MakeImage(Spec(DXT1, 8, 8, false)), MakeImage(Spec(BGR8, 2, 2, false))}));
+    WriteFile(dir / "p.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8, false)), MakeImage(Describe(BGR8, 2, 2, false))}));
     const support::RunResult run = support::RunTool({"-f", dir / "p.ipak", "-l", "-p", "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(support::ListFiles(dir / "out"), (std::vector<std::string>{"BGR8_1001.dds", "DXT1_1000.dds"}));
@@ -124,7 +124,7 @@ TEST(DdsExport, DefaultFolderIsBesideTheExecutable)
 {
     support::TempDir dir;
     const std::string tool = support::CopyToolInto(dir.path());
-    WriteFile(dir / "d.ipak", ArchiveOfImages({MakeImage(Spec(DXT1, 4, 4, false))}));
+    WriteFile(dir / "d.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 4, 4, false))}));
     const support::RunResult run = support::Run(tool, {dir / "d.ipak"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(support::Exists(dir / "exported/1000.dds"));

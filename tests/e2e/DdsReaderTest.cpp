@@ -112,15 +112,15 @@ class IndependentReaders : public ::testing::TestWithParam<ReaderCase> {};
 TEST_P(IndependentReaders, SeeWhatWeStored)
 {
     const ReaderCase& c = GetParam();
-    ImageSpec spec;
-    spec.format = c.format;
-    spec.width = c.width;
-    spec.height = c.height;
-    spec.mipChain = c.chain;
-    spec.flags = c.flags;
+    ImageSpec desc;
+    desc.format = c.format;
+    desc.width = c.width;
+    desc.height = c.height;
+    desc.mipChain = c.chain;
+    desc.flags = c.flags;
     if (c.format >= DXT1)
-        spec.filler = [&c](int, int w, int h, Bytes& bytes) { FillSolidBlocks(c.format, w, h, bytes); };
-    const Image image = MakeImage(spec);
+        desc.filler = [&c](int, int w, int h, Bytes& bytes) { FillSolidBlocks(c.format, w, h, bytes); };
+    const Image image = MakeImage(desc);
     support::TempDir dir;
     WriteFile(dir / "r.ipak", ArchiveOfImages({image}));
     const support::RunResult run = support::RunTool({"-f", dir / "r.ipak", "-l", "-o", dir / "out"});

@@ -8,7 +8,7 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Spec(int format, int w, int h, bool chain = false)
+ImageSpec Describe(int format, int w, int h, bool chain = false)
 {
     ImageSpec s;
     s.format = format;
@@ -41,7 +41,7 @@ Bytes Changed(Bytes b, const std::function<void(Bytes&)>& change)
     return b;
 }
 
-const Image Good = MakeImage(Spec(DXT1, 64, 64, true));
+const Image Good = MakeImage(Describe(DXT1, 64, 64, true));
 
 const Damage Undecodable[] = {
     {"ChunkCountAbove31", [] { return Changed(Stored(Good.iwi), [](Bytes& b) { b[3] = 32; }); }},
@@ -68,10 +68,10 @@ class DamagedEntry : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedEntry, IsReportedWhileTheOthersExport)
 {
-    ArchiveSpec spec;
-    spec.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}, {3, EncodeEntry(Good.iwi)}};
+    ArchiveSpec desc;
+    desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}, {3, EncodeEntry(Good.iwi)}};
     support::TempDir dir;
-    WriteFile(dir / "d.ipak", BuildArchive(spec));
+    WriteFile(dir / "d.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "d.ipak", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("DDS Exported: 2\nNot Decodable: 1\n"), std::string::npos) << run.output;
@@ -90,17 +90,17 @@ const Passed PassedOver[] = {
     {"NoIwiMagic", [] { return Stored(Changed(Good.iwi, [](Bytes& b) { b[1] = 'X'; }), EntryLayout{{Chunk::Raw}}); }},
     {"UnnamedFormat", [] { return Stored(MakeIwiHeader(3, 0, 16, 16, false)); }},
     {"FormatCodeBeyondTheTable", [] { return Stored(MakeIwiHeader(200, 0, 16, 16, false)); }},
-    {"NormalMapWithoutTheOption", [] { return Stored(MakeImage(Spec(Normal, 8, 8)).iwi); }},
+    {"NormalMapWithoutTheOption", [] { return Stored(MakeImage(Describe(Normal, 8, 8)).iwi); }},
 };
 
 class PassedOverEntry : public ::testing::TestWithParam<Passed> {};
 
 TEST_P(PassedOverEntry, IsNeitherWrittenNorAFailure)
 {
-    ArchiveSpec spec;
-    spec.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}};
+    ArchiveSpec desc;
+    desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}};
     support::TempDir dir;
-    WriteFile(dir / "p.ipak", BuildArchive(spec));
+    WriteFile(dir / "p.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "p.ipak", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("DDS Exported: 1\n"), std::string::npos) << run.output;
@@ -112,9 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Entries, PassedOverEntry, ::testing::ValuesIn(PassedOve
 
 TEST(EntryRead, MissingStoredBytesAreAFatalReadError)
 {
-    ArchiveSpec spec;
-    spec.entries = {{1, EncodeEntry(Good.iwi)}, {2, EncodeEntry(Good.iwi)}};
-    Bytes archive = BuildArchive(spec);
+    ArchiveSpec desc;
+    desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, EncodeEntry(Good.iwi)}};
+    Bytes archive = BuildArchive(desc);
     archive.resize(archive.size() - 200);
     support::TempDir dir;
     WriteFile(dir / "cut.ipak", archive);
@@ -127,9 +127,9 @@ TEST(EntryRead, MissingStoredBytesAreAFatalReadError)
 
 TEST(EntryRead, EntryOffsetBeyondTheFileIsAFatalReadError)
 {
-    ArchiveSpec spec;
-    spec.entries = {{1, EncodeEntry(Good.iwi)}};
-    Bytes archive = BuildArchive(spec);
+    ArchiveSpec desc;
+    desc.entries = {{1, EncodeEntry(Good.iwi)}};
+    Bytes archive = BuildArchive(desc);
     archive[16 + 32 + 8 + 3] = 0x7F; // the entry's offset, far past the end
     support::TempDir dir;
     WriteFile(dir / "far.ipak", archive);

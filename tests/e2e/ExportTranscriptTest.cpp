@@ -12,7 +12,7 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Spec(int format, int w, int h, bool chain, std::uint8_t flags = 0)
+ImageSpec Describe(int format, int w, int h, bool chain, std::uint8_t flags = 0)
 {
     ImageSpec s;
     s.format = format;
@@ -25,10 +25,10 @@ ImageSpec Spec(int format, int w, int h, bool chain, std::uint8_t flags = 0)
 
 std::vector<Image> EveryKind()
 {
-    return {MakeImage(Spec(DXT1, 256, 128, true)), MakeImage(Spec(DXT3, 64, 64, false)),
-            MakeImage(Spec(DXT5, 128, 128, true, FlagRemovableAlpha)), MakeImage(Spec(RGBA8, 32, 32, true)),
-            MakeImage(Spec(BGR8, 16, 16, false)), MakeImage(Spec(DXT1, 64, 64, false, FlagCubeMap)),
-            MakeImage(Spec(Normal, 64, 64, false)), MakeImage(Spec(DXT5, 256, 128, false))};
+    return {MakeImage(Describe(DXT1, 256, 128, true)), MakeImage(Describe(DXT3, 64, 64, false)),
+            MakeImage(Describe(DXT5, 128, 128, true, FlagRemovableAlpha)), MakeImage(Describe(RGBA8, 32, 32, true)),
+            MakeImage(Describe(BGR8, 16, 16, false)), MakeImage(Describe(DXT1, 64, 64, false, FlagCubeMap)),
+            MakeImage(Describe(Normal, 64, 64, false)), MakeImage(Describe(DXT5, 256, 128, false))};
 }
 
 // The tool copied into its own folder, with a name database beside it holding names for
@@ -75,7 +75,7 @@ TEST(ExportTranscript, NamesLinkedButNothingExportedShowAShareOfZero)
 {
     support::TempDir dir;
     const std::string tool = ToolWithDatabase(dir);
-    WriteFile(dir / "one.ipak", ArchiveOfImages({MakeImage(Spec(DXT1, 4, 4, false))}));
+    WriteFile(dir / "one.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 4, 4, false))}));
     WriteFile(dir / "blocker", {'x'});
     // The name is linked, then its file cannot be created: nothing counts as exported.
     const support::RunResult run = support::Run(tool, {"-f", dir / "one.ipak", "-o", dir / "blocker"});

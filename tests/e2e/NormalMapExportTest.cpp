@@ -30,20 +30,20 @@ const Shape Shapes[] = {
 
 Image MakeNormalMap(const Shape& shape)
 {
-    ImageSpec spec;
-    spec.format = Normal;
-    spec.width = shape.w;
-    spec.height = shape.h;
-    spec.mipChain = shape.chain;
-    spec.flags = shape.flags;
-    spec.filler = [](int level, int w, int h, Bytes& bytes) {
+    ImageSpec desc;
+    desc.format = Normal;
+    desc.width = shape.w;
+    desc.height = shape.h;
+    desc.mipChain = shape.chain;
+    desc.flags = shape.flags;
+    desc.filler = [](int level, int w, int h, Bytes& bytes) {
         // Smaller levels and other faces get other content, so reading the wrong one shows.
         const int offset = level * 4; // whole blocks, so each block keeps its 8-value span
         bytes = ati2test::EncodeLevel(
             w, h, [&](int x, int y) { return ati2test::PatternFirst(x + offset, y); },
             [&](int x, int y) { return ati2test::PatternSecond(x, y + offset); });
     };
-    return MakeImage(spec);
+    return MakeImage(desc);
 }
 
 // The expected file, from the Targa format and the values the blocks were built to hold:

@@ -193,9 +193,9 @@ ExportRun ExportWith(const support::TempDir& dir, const std::vector<std::string>
 {
     std::vector<fixture::Image> images;
     for (int i = 0; i < 3; ++i) {
-        fixture::ImageSpec spec;
-        spec.seed = std::uint32_t(i + 1);
-        images.push_back(fixture::MakeImage(spec));
+        fixture::ImageSpec desc;
+        desc.seed = std::uint32_t(i + 1);
+        images.push_back(fixture::MakeImage(desc));
     }
     fixture::WriteFile(dir / "a.ipak", fixture::ArchiveOfImages(images));
     const std::string tool = support::CopyToolInto(dir.path());

@@ -23,11 +23,11 @@ ArchiveEntry Stored(const Bytes& decoded)
 // An image of a format that can be exported.
 ArchiveEntry Texture(int format, int width, int height)
 {
-    fixture::ImageSpec spec;
-    spec.format = format;
-    spec.width = width;
-    spec.height = height;
-    return Stored(fixture::MakeImage(spec).iwi);
+    fixture::ImageSpec desc;
+    desc.format = format;
+    desc.width = width;
+    desc.height = height;
+    return Stored(fixture::MakeImage(desc).iwi);
 }
 
 // Unnamed formats are counted and logged from the header alone and never decoded, so
@@ -77,9 +77,9 @@ struct RunOutcome {
 RunOutcome Export(std::vector<ArchiveEntry> entries, std::vector<std::string> flags)
 {
     support::TempDir dir;
-    fixture::ArchiveSpec spec;
-    spec.entries = std::move(entries);
-    fixture::WriteFile(dir / "pack.ipak", fixture::BuildArchive(spec));
+    fixture::ArchiveSpec desc;
+    desc.entries = std::move(entries);
+    fixture::WriteFile(dir / "pack.ipak", fixture::BuildArchive(desc));
     std::vector<std::string> arguments{"-f", dir / "pack.ipak", "-o", dir / "out", "-l"};
     arguments.insert(arguments.end(), flags.begin(), flags.end());
     const support::RunResult run = support::RunTool(arguments);

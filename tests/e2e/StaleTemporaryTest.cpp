@@ -18,10 +18,10 @@ TEST(StaleTemporary, IsReplacedWhateverStandsThere)
     for (const Leftover leftover : {Leftover::HardLink, Leftover::LongerFile}) {
         SCOPED_TRACE(leftover == Leftover::HardLink ? "hard link" : "longer file");
         support::TempDir dir;
-        ImageSpec spec;
-        spec.format = DXT1;
-        spec.width = spec.height = 8;
-        const Image image = MakeImage(spec);
+        ImageSpec desc;
+        desc.format = DXT1;
+        desc.width = desc.height = 8;
+        const Image image = MakeImage(desc);
         WriteFile(dir / "a.ipak", ArchiveOfImages({image}));
         const Bytes outside(4096, 0x77);
         WriteFile(dir / "outside", outside);

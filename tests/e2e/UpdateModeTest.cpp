@@ -22,8 +22,8 @@ class UpdateMode : public ::testing::TestWithParam<UpdateCase> {};
 TEST_P(UpdateMode, DecidesWhetherExistingFilesAreWrittenAgain)
 {
     const UpdateCase& c = GetParam();
-    ImageSpec spec;
-    const Image image = MakeImage(spec);
+    ImageSpec desc;
+    const Image image = MakeImage(desc);
     support::TempDir dir;
     WriteFile(dir / "u.ipak", ArchiveOfImages({image}));
     const Bytes stale{'s', 't', 'a', 'l', 'e'};

@@ -10,16 +10,16 @@ namespace {
 TEST(FixtureWriteArchive, WritesTheBytesBuildArchiveReturns)
 {
     using namespace fixture;
-    ArchiveSpec spec;
-    spec.extraSections.push_back({3, 0x1234, 7});
-    spec.entries.push_back({1000, EncodeEntry(MakeImage({DXT1, 0, 64, 32, true, 1, nullptr}).iwi)});
-    spec.entries.push_back({1001, EncodeEntry(MakeImage({DXT5, FlagRemovableAlpha, 16, 16, false, 2, nullptr}).iwi)});
-    spec.entries.push_back({1002, Bytes(300, 0x42), 200});
+    ArchiveSpec desc;
+    desc.extraSections.push_back({3, 0x1234, 7});
+    desc.entries.push_back({1000, EncodeEntry(MakeImage({DXT1, 0, 64, 32, true, 1, nullptr}).iwi)});
+    desc.entries.push_back({1001, EncodeEntry(MakeImage({DXT5, FlagRemovableAlpha, 16, 16, false, 2, nullptr}).iwi)});
+    desc.entries.push_back({1002, Bytes(300, 0x42), 200});
 
     support::TempDir folder;
     const std::string path = folder / "streamed.ipak";
-    WriteArchive(path, spec);
-    EXPECT_EQ(ReadFile(path), BuildArchive(spec));
+    WriteArchive(path, desc);
+    EXPECT_EQ(ReadFile(path), BuildArchive(desc));
 
     WriteArchive(path, ArchiveSpec{});
     EXPECT_EQ(ReadFile(path), BuildArchive(ArchiveSpec{}));

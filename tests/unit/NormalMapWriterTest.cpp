@@ -31,11 +31,11 @@ struct LoadedSession {
 
 fixture::Image NormalMap(int w, int h)
 {
-    fixture::ImageSpec spec;
-    spec.format = fixture::Normal;
-    spec.width = w;
-    spec.height = h;
-    return fixture::MakeImage(spec);
+    fixture::ImageSpec desc;
+    desc.format = fixture::Normal;
+    desc.width = w;
+    desc.height = h;
+    return fixture::MakeImage(desc);
 }
 
 } // namespace
