@@ -35,11 +35,16 @@ FileHandle OpenForReading(const char* path)
     return fd < 0 ? InvalidFile : fd;
 }
 
-std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
+namespace {
+
+// Repeats a read call until `count` bytes are in, the file ends or an error other than
+// an interruption occurs; `readSome(done)` reads into the buffer after `done` bytes.
+template <typename ReadSome>
+std::size_t ReadFully(std::size_t count, ReadSome readSome)
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = read(Descriptor(file), static_cast<char*>(buffer) + done, count - done);
+        const ssize_t n = readSome(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -51,21 +56,20 @@ std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
     return done;
 }
 
+} // namespace
+
+std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
+{
+    return ReadFully(count, [&](std::size_t done) {
+        return read(Descriptor(file), static_cast<char*>(buffer) + done, count - done);
+    });
+}
+
 std::size_t ReadBytesAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset)
 {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = pread(Descriptor(file), static_cast<char*>(buffer) + done, count - done,
-                                static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            RecordError();
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadFully(count, [&](std::size_t done) {
+        return pread(Descriptor(file), static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+    });
 }
 
 bool SeekTo(FileHandle file, std::uint64_t offset)
