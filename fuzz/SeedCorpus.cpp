@@ -23,13 +23,13 @@ struct Seed {
 
 fixture::Image Image(int format, int size, std::uint8_t flags = 0, bool chain = false, std::uint32_t seed = 1)
 {
-    fixture::ImageSpec spec;
-    spec.format = format;
-    spec.width = spec.height = size;
-    spec.flags = flags;
-    spec.mipChain = chain;
-    spec.seed = seed;
-    return fixture::MakeImage(spec);
+    fixture::ImageSpec desc;
+    desc.format = format;
+    desc.width = desc.height = size;
+    desc.flags = flags;
+    desc.mipChain = chain;
+    desc.seed = seed;
+    return fixture::MakeImage(desc);
 }
 
 fixture::EntryLayout Layout(std::vector<fixture::Chunk> kinds, std::size_t piece, int chunksPerBlock, int skip = 0)
@@ -63,9 +63,9 @@ std::vector<Seed> ArchiveSeeds()
     base.entries.push_back({1000, fixture::EncodeEntry(formats[0].iwi)});
     base.entries.push_back({0x80000001u, fixture::EncodeEntry(formats[2].iwi)});
     auto variant = [&](const std::string& name, auto change) {
-        fixture::ArchiveSpec spec = base;
-        change(spec);
-        seeds.push_back({name, fixture::BuildArchive(spec)});
+        fixture::ArchiveSpec desc = base;
+        change(desc);
+        seeds.push_back({name, fixture::BuildArchive(desc)});
     };
     variant("empty", [](fixture::ArchiveSpec& s) { s.entries.clear(); });
     variant("bad-magic", [](fixture::ArchiveSpec& s) { s.magic = 0x4B415049; });

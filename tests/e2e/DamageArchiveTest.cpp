@@ -22,15 +22,15 @@ struct DamageArchive {
     std::size_t indexStart = 0;
 };
 
-ImageSpec Spec(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
+ImageSpec Describe(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
 {
-    ImageSpec spec;
-    spec.format = format;
-    spec.width = spec.height = size;
-    spec.mipChain = chain;
-    spec.flags = flags;
-    spec.seed = seed;
-    return spec;
+    ImageSpec desc;
+    desc.format = format;
+    desc.width = desc.height = size;
+    desc.mipChain = chain;
+    desc.flags = flags;
+    desc.seed = seed;
+    return desc;
 }
 
 // About 40 KiB: every format, a normal map (exported with -n), a cube map, DXT5 with
@@ -38,26 +38,26 @@ ImageSpec Spec(int format, int size, bool chain, std::uint8_t flags = 0, std::ui
 DamageArchive MakeDamageArchive()
 {
     const std::vector<std::pair<ImageSpec, EntryLayout>> parts = {
-        {Spec(DXT1, 64, true), EntryLayout{{Chunk::Lzo}, 1000, 3, 0}},
-        {Spec(RGBA8, 64, false, 0, 2), EntryLayout{{Chunk::Raw}, 1500, 2, 0}},
-        {Spec(DXT5, 64, true, FlagRemovableAlpha, 3), EntryLayout{{Chunk::Raw, Chunk::Lzo}, 700, 4, 40}},
-        {Spec(BGR8, 32, true, 0, 4), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2000, 1, 0}},
-        {Spec(DXT3, 16, false, FlagCubeMap, 5), EntryLayout{{Chunk::Lzo}, 512, 31, 0}},
-        {Spec(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
-        {Spec(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
+        {Describe(DXT1, 64, true), EntryLayout{{Chunk::Lzo}, 1000, 3, 0}},
+        {Describe(RGBA8, 64, false, 0, 2), EntryLayout{{Chunk::Raw}, 1500, 2, 0}},
+        {Describe(DXT5, 64, true, FlagRemovableAlpha, 3), EntryLayout{{Chunk::Raw, Chunk::Lzo}, 700, 4, 40}},
+        {Describe(BGR8, 32, true, 0, 4), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2000, 1, 0}},
+        {Describe(DXT3, 16, false, FlagCubeMap, 5), EntryLayout{{Chunk::Lzo}, 512, 31, 0}},
+        {Describe(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
+        {Describe(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
     };
-    ArchiveSpec spec;
+    ArchiveSpec desc;
     std::uint32_t key = 1000;
     DamageArchive archive;
     for (const auto& part : parts) {
         archive.outputNames.push_back(std::to_string(key) + (part.first.format == Normal ? ".tga" : ".dds"));
-        spec.entries.push_back({key++, EncodeEntry(MakeImage(part.first).iwi, part.second)});
+        desc.entries.push_back({key++, EncodeEntry(MakeImage(part.first).iwi, part.second)});
     }
 
-    archive.bytes = BuildArchive(spec);
+    archive.bytes = BuildArchive(desc);
     archive.indexStart = 16 + 2 * 16;
-    std::size_t position = archive.indexStart + 16 * spec.entries.size();
-    for (const ArchiveEntry& entry : spec.entries) {
+    std::size_t position = archive.indexStart + 16 * desc.entries.size();
+    for (const ArchiveEntry& entry : desc.entries) {
         archive.entryStarts.push_back(position);
         position += entry.stored.size();
         archive.entryEnds.push_back(position);

@@ -26,12 +26,12 @@ Bytes ManyImages(int count, int format, int size, bool chain)
 {
     std::vector<Image> images;
     for (int i = 0; i < count; ++i) {
-        ImageSpec spec;
-        spec.format = format;
-        spec.width = spec.height = size;
-        spec.mipChain = chain;
-        spec.seed = std::uint32_t(i + 1);
-        images.push_back(MakeImage(spec));
+        ImageSpec desc;
+        desc.format = format;
+        desc.width = desc.height = size;
+        desc.mipChain = chain;
+        desc.seed = std::uint32_t(i + 1);
+        images.push_back(MakeImage(desc));
     }
     return ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2048, 3, 0});
 }
