@@ -5,6 +5,7 @@
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/IPakFormat.h"
+#include "ipak/IwiHeader.h"
 #include "platform/Platform.h"
 #include "texture/TgaImage.h"
 
@@ -20,6 +21,14 @@ struct ExportSession {
     ~ExportSession();
     ExportSession(const ExportSession&) = delete;
     ExportSession& operator=(const ExportSession&) = delete;
+
+    // Decoded bytes between the end of the 64-byte IWI header and ImageEnd: all that the
+    // image's levels may occupy. 0 when nothing past a header was decoded.
+    std::uint64_t DecodedPixelBytes() const
+    {
+        const std::uint64_t decoded = ImageEnd && ImageBuffer ? static_cast<std::uint64_t>(ImageEnd - ImageBuffer) : 0;
+        return decoded > IwiHeaderBytes ? decoded - IwiHeaderBytes : 0;
+    }
 
     std::int32_t LogDimensions = 0;
     std::int32_t PrefixFormatName = 0;

@@ -48,13 +48,6 @@ Layout PlanLayout(const IwiHeader& header, const FormatDescriptor& descriptor)
     return layout;
 }
 
-// The image's pixel data lies between the end of the IWI header and ImageEnd.
-bool FitsDecodedData(const ExportSession& session, std::uint64_t bytes)
-{
-    const std::uint64_t available = static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer) - IwiHeaderBytes;
-    return bytes <= available;
-}
-
 // Takes `bytes` from the top of the decoded data and writes them.
 void WriteFromTop(ExportSession& session, Pell::OutputFile& file, std::uint64_t bytes)
 {
@@ -113,7 +106,7 @@ bool WriteImage(ExportSession& session, const IPakEntry& entry)
     }
 
     const Layout layout = PlanLayout(header, *descriptor);
-    if (!FitsDecodedData(session, layout.TotalBytes))
+    if (layout.TotalBytes > session.DecodedPixelBytes())
         return Refuse(session.UndecodableCount);
 
     Pell::OutputFile file;

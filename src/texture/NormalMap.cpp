@@ -13,15 +13,6 @@ bool Refuse(std::uint32_t& counter)
     return false;
 }
 
-// Whether `bytes` of level data lie between the IWI header and ImageEnd.
-bool FitsDecodedData(const ExportSession& session, std::uint64_t bytes)
-{
-    if (session.ImageBuffer == nullptr || session.ImageEnd == nullptr)
-        return false;
-    const std::uint64_t decoded = static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer);
-    return decoded >= IwiHeaderBytes && decoded - IwiHeaderBytes >= bytes;
-}
-
 } // namespace
 
 bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName)
@@ -32,7 +23,7 @@ bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr 
     const std::uint32_t height = static_cast<std::uint32_t>(header.Height);
     // Only the full-size level, the last in the decoded data, is exported.
     const std::uint64_t levelBytes = LevelSize(width, height, *FindFormatDescriptor(FormatNormal));
-    if (!FitsDecodedData(session, levelBytes))
+    if (levelBytes > session.DecodedPixelBytes())
         return Refuse(session.UndecodableCount);
 
     ATI2 converter;
