@@ -22,15 +22,9 @@ struct DamageArchive {
     std::size_t indexStart = 0;
 };
 
-ImageSpec Describe(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
+ImageSpec Square(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
 {
-    ImageSpec desc;
-    desc.format = format;
-    desc.width = desc.height = size;
-    desc.mipChain = chain;
-    desc.flags = flags;
-    desc.seed = seed;
-    return desc;
+    return Describe(format, size, size, chain, flags, seed);
 }
 
 // About 40 KiB: every format, a normal map (exported with -n), a cube map, DXT5 with
@@ -38,13 +32,13 @@ ImageSpec Describe(int format, int size, bool chain, std::uint8_t flags = 0, std
 DamageArchive MakeDamageArchive()
 {
     const std::vector<std::pair<ImageSpec, EntryLayout>> parts = {
-        {Describe(DXT1, 64, true), EntryLayout{{Chunk::Lzo}, 1000, 3, 0}},
-        {Describe(RGBA8, 64, false, 0, 2), EntryLayout{{Chunk::Raw}, 1500, 2, 0}},
-        {Describe(DXT5, 64, true, FlagRemovableAlpha, 3), EntryLayout{{Chunk::Raw, Chunk::Lzo}, 700, 4, 40}},
-        {Describe(BGR8, 32, true, 0, 4), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2000, 1, 0}},
-        {Describe(DXT3, 16, false, FlagCubeMap, 5), EntryLayout{{Chunk::Lzo}, 512, 31, 0}},
-        {Describe(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
-        {Describe(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
+        {Square(DXT1, 64, true), EntryLayout{{Chunk::Lzo}, 1000, 3, 0}},
+        {Square(RGBA8, 64, false, 0, 2), EntryLayout{{Chunk::Raw}, 1500, 2, 0}},
+        {Square(DXT5, 64, true, FlagRemovableAlpha, 3), EntryLayout{{Chunk::Raw, Chunk::Lzo}, 700, 4, 40}},
+        {Square(BGR8, 32, true, 0, 4), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2000, 1, 0}},
+        {Square(DXT3, 16, false, FlagCubeMap, 5), EntryLayout{{Chunk::Lzo}, 512, 31, 0}},
+        {Square(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
+        {Square(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
     };
     ArchiveSpec desc;
     std::uint32_t key = 1000;

@@ -18,17 +18,6 @@ struct DdsCase {
     ExpectedDds header;
 };
 
-ImageSpec Describe(int format, int w, int h, bool chain, std::uint8_t flags = 0)
-{
-    ImageSpec s;
-    s.format = format;
-    s.width = w;
-    s.height = h;
-    s.mipChain = chain;
-    s.flags = flags;
-    s.seed = std::uint32_t(w * 7 + h + format);
-    return s;
-}
 
 constexpr std::uint32_t FourCCFlag = 0x4, RgbFlag = 0x40;
 constexpr std::uint32_t CapsBlock = 0x401008;

@@ -8,15 +8,6 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Describe(int format, int w, int h, bool chain = false)
-{
-    ImageSpec s;
-    s.format = format;
-    s.width = w;
-    s.height = h;
-    s.mipChain = chain;
-    return s;
-}
 
 void PutLE16(Bytes& b, std::size_t at, std::uint16_t v)
 {

@@ -12,16 +12,6 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Describe(int format, int w, int h, bool chain, std::uint8_t flags = 0)
-{
-    ImageSpec s;
-    s.format = format;
-    s.width = w;
-    s.height = h;
-    s.mipChain = chain;
-    s.flags = flags;
-    return s;
-}
 
 std::vector<Image> EveryKind()
 {

@@ -10,14 +10,9 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Describe(int format, int size, bool chain = false, std::uint32_t seed = 1)
+ImageSpec Square(int format, int size, bool chain = false, std::uint32_t seed = 1)
 {
-    ImageSpec desc;
-    desc.format = format;
-    desc.width = desc.height = size;
-    desc.mipChain = chain;
-    desc.seed = seed;
-    return desc;
+    return Describe(format, size, size, chain, 0, seed);
 }
 
 std::string Text(const std::vector<std::string>& names)
@@ -32,14 +27,14 @@ std::string Text(const std::vector<std::string>& names)
 // stop part-way through their level data (or pixels, for the normal maps). Large and small alternate, so the run must
 // carry on after each failure.
 const std::vector<ImageSpec> MixedSizes = {
-    Describe(RGBA8, 64),           // 1000: 16512 bytes, fails
-    Describe(DXT1, 16),            // 1001: 256 bytes
-    Describe(DXT5, 128, true, 3),  // 1002: 22000 bytes, fails
-    Describe(RGBA8, 32, false, 4), // 1003: 4224 bytes
-    Describe(BGR8, 128),           // 1004: 49280 bytes, fails
-    Describe(DXT3, 32, true, 6),   // 1005: 1520 bytes
-    Describe(Normal, 128),         // 1006: a 64 KiB .tga, fails
-    Describe(Normal, 8, false, 8), // 1007: a 274-byte .tga
+    Square(RGBA8, 64),           // 1000: 16512 bytes, fails
+    Square(DXT1, 16),            // 1001: 256 bytes
+    Square(DXT5, 128, true, 3),  // 1002: 22000 bytes, fails
+    Square(RGBA8, 32, false, 4), // 1003: 4224 bytes
+    Square(BGR8, 128),           // 1004: 49280 bytes, fails
+    Square(DXT3, 32, true, 6),   // 1005: 1520 bytes
+    Square(Normal, 128),         // 1006: a 64 KiB .tga, fails
+    Square(Normal, 8, false, 8), // 1007: a 274-byte .tga
 };
 constexpr long SizeLimit = 10000;
 
@@ -74,8 +69,8 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
 TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
 {
     support::TempDir dir;
-    WriteFile(dir / "a.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8)), MakeImage(Describe(DXT5, 16, true)),
-                                                MakeImage(Describe(RGBA8, 4))}));
+    WriteFile(dir / "a.ipak", ArchiveOfImages({MakeImage(Square(DXT1, 8)), MakeImage(Square(DXT5, 16, true)),
+                                                MakeImage(Square(RGBA8, 4))}));
     std::filesystem::create_directories(dir / "out/1001.dds/inside");
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-o", dir / "out"});
@@ -91,7 +86,7 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
 TEST(FaultOutput, StaleTemporaryLinkIsReplacedNotFollowed)
 {
     support::TempDir dir;
-    const Image image = MakeImage(Describe(DXT1, 8));
+    const Image image = MakeImage(Square(DXT1, 8));
     WriteFile(dir / "a.ipak", ArchiveOfImages({image}));
     WriteFile(dir / "outside", {'k', 'e', 'e', 'p'});
     std::filesystem::create_directory(dir / "out");
