@@ -1,6 +1,5 @@
 #include "texture/DdsWriter.h"
 
-#include "app/ExportSession.h"
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
@@ -49,29 +48,29 @@ Layout PlanLayout(const IwiHeader& header, const FormatDescriptor& descriptor)
 }
 
 // Takes `bytes` from the top of the decoded data and writes them.
-void WriteFromTop(ExportSession& session, Pell::OutputFile& file, std::uint64_t bytes)
+void WriteFromTop(DecodedImage& image, Pell::OutputFile& file, std::uint64_t bytes)
 {
-    session.ImageEnd -= bytes;
-    file.Write(session.ImageEnd, static_cast<std::size_t>(bytes));
+    image.End -= bytes;
+    file.Write(image.End, static_cast<std::size_t>(bytes));
 }
 
-void WriteLevels(ExportSession& session, Pell::OutputFile& file, const IwiHeader& header,
+void WriteLevels(const WriteStage& stage, DecodedImage& image, Pell::OutputFile& file, const IwiHeader& header,
                  const FormatDescriptor& descriptor, const Layout& layout)
 {
     if (header.IsCubeMap()) {
         // Faces are written from the last stored to the first; cube maps carry no levels.
         const std::uint64_t face = LevelSize(header.Width, header.Height, descriptor);
         for (int i = 0; i < CubeFaces; ++i)
-            WriteFromTop(session, file, face);
+            WriteFromTop(image, file, face);
         return;
     }
-    const bool removeAlpha = session.RemoveAlpha && header.Format == FormatDXT5 && (header.Flags & IwiFlagRemovableAlpha);
+    const bool removeAlpha = stage.Settings.RemoveAlpha && header.Format == FormatDXT5 && (header.Flags & IwiFlagRemovableAlpha);
     std::uint32_t w = static_cast<std::uint32_t>(header.Width), h = static_cast<std::uint32_t>(header.Height);
     for (std::uint32_t i = 0; i < layout.WrittenLevels; ++i) {
         const std::uint64_t size = LevelSize(w, h, descriptor);
         if (removeAlpha)
-            RemoveLevelAlpha(w, h, session.ImageEnd - size);
-        WriteFromTop(session, file, size);
+            RemoveLevelAlpha(w, h, image.End - size);
+        WriteFromTop(image, file, size);
         w = (w + 1) / 2;
         h = (h + 1) / 2;
     }
@@ -85,38 +84,38 @@ bool Refuse(std::uint32_t& counter)
 
 } // namespace
 
-bool WriteImage(ExportSession& session, const IPakEntry& entry)
+bool WriteImage(WriteStage& stage, DecodedImage& image)
 {
-    const IwiHeader header = DecodeIwiHeader(session.ImageBuffer);
+    const IwiHeader& header = image.Header;
     const FormatDescriptor* descriptor = FindFormatDescriptor(header.Format);
-    Pell::xStr name = ComposeOutputName(session, header.Format, entry.NameKey);
+    Pell::xStr name = ComposeOutputName(stage, header.Format, image.Entry.NameKey);
     if (descriptor == nullptr || header.Width <= 0 || header.Height <= 0)
-        return Refuse(session.UndecodableCount);
-    if (header.Format == FormatNormal && !session.ExportNormals)
-        return Refuse(session.UndecodableCount);
+        return Refuse(stage.Counts.Undecodable);
+    if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
+        return Refuse(stage.Counts.Undecodable);
 
     const bool normalMap = header.Format == FormatNormal;
     const unsigned nameLength = name.Length();
     name += normalMap ? ".tga" : ".dds";
-    if (!session.UpdateExisting && Pell::Dir::FileExsits(name.c_str()))
+    if (!stage.Settings.UpdateExisting && Pell::Dir::FileExsits(name.c_str()))
         return true;
     if (normalMap) {
         name.Truncate(nameLength);
-        return WriteNormalMap(session, header, name);
+        return WriteNormalMap(stage, image, name);
     }
 
     const Layout layout = PlanLayout(header, *descriptor);
-    if (layout.TotalBytes > session.DecodedPixelBytes())
-        return Refuse(session.UndecodableCount);
+    if (layout.TotalBytes > image.DecodedPixelBytes())
+        return Refuse(stage.Counts.Undecodable);
 
     Pell::OutputFile file;
     if (!file.Create(name.c_str()))
-        return Refuse(session.WriteFailedCount);
+        return Refuse(stage.Counts.WriteFailed);
     unsigned char ddsHeader[DdsHeaderBytes];
     BuildDdsHeader(ddsHeader, header, layout.DeclaredLevels);
     file.Write(ddsHeader, sizeof ddsHeader);
-    WriteLevels(session, file, header, *descriptor, layout);
+    WriteLevels(stage, image, file, header, *descriptor, layout);
     if (!file.Commit())
-        return Refuse(session.WriteFailedCount);
+        return Refuse(stage.Counts.WriteFailed);
     return true;
 }

@@ -2,14 +2,12 @@
 #pragma once
 
 #include "foundation/xStr.h"
-#include "ipak/IwiHeader.h"
+#include "texture/WriteStage.h"
 
-struct ExportSession;
-
-// Decodes the full-size level that ends at session.ImageEnd and writes it as
-// baseName + ".tga". True when the file was written; on failure the session's
-// WriteFailedCount or UndecodableCount grows and no file is left behind.
-bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName);
-// Releases what the normal-map export keeps between images beyond the session (called
+// Decodes the full-size level of `image` (the last in its decoded data) into the stage's
+// NormalImage and writes it as baseName + ".tga". True when the file was written; on
+// failure the stage's WriteFailed or Undecodable count grows and no file is left behind.
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName);
+// Releases what the normal-map export keeps between images beyond the export (called
 // once at process end). The flip works in place today, so this has nothing to free.
 void FreeFlipScratch();
