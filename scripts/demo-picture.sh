@@ -72,5 +72,5 @@ tile "$work/key.png" '1006.dds\nRGBA8, no name in the database' 7
 tile "$work/bumps.png" 'demo_bumps_normal.tga\nnormal map (-n), lit from the upper right' 8
 convert -background "$background" \
   \( "$work"/tile-{1,2,3,4}.png +append \) \( "$work"/tile-{5,6,7,8}.png +append \) -append \
-  -bordercolor "$background" -border 10 -depth 8 "$output"
+  -bordercolor "$background" -border 10 -depth 8 -strip "$output"
 echo "wrote $output"
