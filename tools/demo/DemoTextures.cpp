@@ -33,10 +33,10 @@ Rgba TextColourOn(const Rgba& background)
 
 // Turns "draw this level (or face) at w x h" into the fixture's level filler.
 template <typename Draw, typename Encode>
-ImageSpec Drawn(ImageSpec spec, Draw draw, Encode encode)
+ImageSpec Drawn(ImageSpec desc, Draw draw, Encode encode)
 {
-    spec.filler = [draw, encode](int level, int w, int h, Bytes& bytes) { bytes = encode(draw(level, w, h)); };
-    return spec;
+    desc.filler = [draw, encode](int level, int w, int h, Bytes& bytes) { bytes = encode(draw(level, w, h)); };
+    return desc;
 }
 
 // Red grows to the right, green downwards; a white square marks the top-left corner, so
