@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing, on Debian.
-# Usage: scripts/install-deps.sh [build|test|bench]   (default: build)
+# Usage: scripts/install-deps.sh [build|test|bench|docs]   (default: build)
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liblzo2-dev)
@@ -8,7 +8,8 @@ case "${1:-build}" in
   build) ;;
   test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
-  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+  docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core) ;;
+  *) echo "usage: $0 [build|test|bench|docs]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -72,6 +72,9 @@ bool RemoveFile(const char* path);
 
 // True when `path` names an existing entry that is not a folder.
 bool FileExists(const char* path);
+// True when `path` names a regular file (a link is followed), whose byte count goes to
+// `size`; false for folders, devices, pipes and missing entries.
+bool RegularFileSize(const char* path, std::uint64_t& size);
 bool FolderExists(const char* path);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool CreateFolder(const char* path);

@@ -1,51 +1,16 @@
 #include "texture/DdsWriter.h"
 
-#include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "texture/AlphaRemoval.h"
 #include "texture/DdsHeader.h"
+#include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
+#include "texture/OutputSize.h"
 
 namespace {
-
-constexpr int CubeFaces = 6;
-
-// floor(log2(largest side)) + 1: the full chain down to 1 x 1.
-std::uint32_t ChainLength(const IwiHeader& header)
-{
-    std::uint32_t side = static_cast<std::uint32_t>(header.Width > header.Height ? header.Width : header.Height);
-    std::uint32_t levels = 0;
-    for (; side != 0; side >>= 1)
-        ++levels;
-    return levels;
-}
-
-struct Layout {
-    std::uint32_t DeclaredLevels;  // what the header says
-    std::uint32_t WrittenLevels;   // what is written (one for a single-level image)
-    std::uint64_t TotalBytes;
-};
-
-Layout PlanLayout(const IwiHeader& header, const FormatDescriptor& descriptor)
-{
-    Layout layout{};
-    if (header.IsCubeMap()) {
-        layout.TotalBytes = CubeFaces * LevelSize(header.Width, header.Height, descriptor);
-        return layout;
-    }
-    layout.DeclaredLevels = header.HasSingleLevel() ? 0 : ChainLength(header);
-    layout.WrittenLevels = layout.DeclaredLevels ? layout.DeclaredLevels : 1;
-    std::uint32_t w = static_cast<std::uint32_t>(header.Width), h = static_cast<std::uint32_t>(header.Height);
-    for (std::uint32_t i = 0; i < layout.WrittenLevels; ++i) {
-        layout.TotalBytes += LevelSize(w, h, descriptor);
-        w = (w + 1) / 2;
-        h = (h + 1) / 2;
-    }
-    return layout;
-}
 
 // Takes `bytes` from the top of the decoded data and writes them.
 void WriteFromTop(DecodedImage& image, Pell::OutputFile& file, std::uint64_t bytes)
@@ -55,7 +20,7 @@ void WriteFromTop(DecodedImage& image, Pell::OutputFile& file, std::uint64_t byt
 }
 
 void WriteLevels(const WriteStage& stage, DecodedImage& image, Pell::OutputFile& file, const IwiHeader& header,
-                 const FormatDescriptor& descriptor, const Layout& layout)
+                 const FormatDescriptor& descriptor, const DdsLayout& layout)
 {
     if (header.IsCubeMap()) {
         // Faces are written from the last stored to the first; cube maps carry no levels.
@@ -97,14 +62,14 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
     const bool normalMap = header.Format == FormatNormal;
     const unsigned nameLength = name.Length();
     name += normalMap ? ".tga" : ".dds";
-    if (!stage.Settings.UpdateExisting && Pell::Dir::FileExsits(name.c_str()))
+    if (!stage.Settings.UpdateExisting && HoldsCompleteOutput(name.c_str(), header))
         return true;
     if (normalMap) {
         name.Truncate(nameLength);
         return WriteNormalMap(stage, image, name);
     }
 
-    const Layout layout = PlanLayout(header, *descriptor);
+    const DdsLayout layout = PlanDdsLayout(header, *descriptor);
     if (layout.TotalBytes > image.DecodedPixelBytes())
         return Refuse(stage.Counts.Undecodable);
 

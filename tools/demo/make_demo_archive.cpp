@@ -1,28 +1,45 @@
-// Writes a small demo archive: one texture of each exported format, a mip chain, a cube
-// map and a normal map, so the tool can be tried without a real archive.
+// Writes the demo archive, and optionally the list of names that pilk-build turns into
+// the demo's name database. One texture is left out of the list on purpose, so the demo
+// also shows a file named by its key.
+#include "demo/DemoTextures.h"
 #include "fixture/Fixture.h"
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::uint32_t FirstKey = 1000; // the keys ArchiveOfImages gives
+
+void WriteNameList(const char* path, const std::vector<demo::DemoTexture>& textures)
+{
+    std::ofstream list(path, std::ios::trunc);
+    list << "# The demo archive's texture names: key, then name.\n";
+    for (std::size_t i = 0; i < textures.size(); ++i)
+        if (!textures[i].name.empty())
+            list << FirstKey + i << '\t' << textures[i].name << '\n';
+    if (!list.flush())
+        throw std::runtime_error(std::string("cannot write ") + path);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-demo-archive OUTPUT.ipak\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make-demo-archive OUTPUT.ipak [NAMES.txt]\n");
         return 2;
     }
-    using namespace fixture;
     try {
-        const std::vector<Image> images = {
-            MakeImage({DXT1, 0, 256, 128, true, 1, nullptr}),
-            MakeImage({DXT3, 0, 64, 64, false, 2, nullptr}),
-            MakeImage({DXT5, FlagRemovableAlpha, 128, 128, true, 3, nullptr}),
-            MakeImage({RGBA8, 0, 32, 32, true, 4, nullptr}),
-            MakeImage({BGR8, 0, 16, 16, false, 5, nullptr}),
-            MakeImage({DXT1, FlagCubeMap, 64, 64, false, 6, nullptr}),
-            MakeImage({Normal, 0, 64, 64, false, 7, nullptr}),
-        };
-        WriteFile(argv[1], ArchiveOfImages(images));
+        const std::vector<demo::DemoTexture> textures = demo::MakeDemoTextures();
+        std::vector<fixture::Image> images;
+        for (const demo::DemoTexture& texture : textures)
+            images.push_back(texture.image);
+        fixture::WriteFile(argv[1], fixture::ArchiveOfImages(images));
+        if (argc == 3)
+            WriteNameList(argv[2], textures);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-demo-archive: %s\n", error.what());
         return 1;

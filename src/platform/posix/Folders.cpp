@@ -15,6 +15,15 @@ bool FileExists(const char* path)
     return path != nullptr && path[0] != '\0' && stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool RegularFileSize(const char* path, std::uint64_t& size)
+{
+    struct stat info {};
+    if (path == nullptr || stat(path, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
 bool FolderExists(const char* path)
 {
     struct stat info {};

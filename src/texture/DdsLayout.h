@@ -1,0 +1,18 @@
+// How a decoded image's levels go into a .dds file.
+#pragma once
+
+#include "ipak/IwiHeader.h"
+#include "texture/FormatDescriptors.h"
+
+#include <cstdint>
+
+struct DdsLayout {
+    std::uint32_t DeclaredLevels; // the header's mip-map count (0: one level, or a cube map)
+    std::uint32_t WrittenLevels;  // levels written (0 for a cube map, whose faces are counted apart)
+    std::uint64_t TotalBytes;     // the level (or face) bytes after the header
+};
+
+constexpr int CubeFaces = 6;
+
+// The layout of an image with positive sides and a descriptor for its format.
+DdsLayout PlanDdsLayout(const IwiHeader& header, const FormatDescriptor& descriptor);
