@@ -20,7 +20,13 @@ struct RunOptions {
     std::vector<std::string> environment; // extra NAME=value entries
     long fileSizeLimit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (POSIX only)
     std::string workingDirectory;
+    // Seconds after which the child is killed and the run reports exit status 124, so a
+    // hang cannot stall the suite; 0 for no limit.
+    int timeLimit = 0;
 };
+
+// Exit status of a run that reached its time limit.
+constexpr int TimedOut = 124;
 
 RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
               const RunOptions& options = RunOptions{});

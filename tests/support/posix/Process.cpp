@@ -40,6 +40,13 @@ void ReadBoth(int outFd, int errFd, std::string& out, std::string& err)
 
 RunResult Run(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options)
 {
+    if (options.timeLimit > 0) {
+        std::vector<std::string> wrapped{"-s", "KILL", std::to_string(options.timeLimit), program};
+        wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+        RunOptions unlimited = options;
+        unlimited.timeLimit = 0;
+        return Run("/usr/bin/timeout", wrapped, unlimited);
+    }
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
         throw std::runtime_error("pipe failed");

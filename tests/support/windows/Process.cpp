@@ -157,12 +157,19 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
         result.errors = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
         return result;
     }
-    std::string errors;
+    std::string output, errors;
+    std::thread outputReader([&] { output = ReadAll(out.read); });
     std::thread errorReader([&] { errors = ReadAll(err.read); });
-    result.output = UndoTextMode(ReadAll(out.read));
+    const DWORD wait = options.timeLimit > 0 ? DWORD(options.timeLimit) * 1000 : INFINITE;
+    const bool timedOut = WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT;
+    if (timedOut) {
+        TerminateProcess(process.hProcess, TimedOut);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    outputReader.join();
     errorReader.join();
+    result.output = UndoTextMode(output);
     result.errors = UndoTextMode(errors);
-    WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (GetExitCodeProcess(process.hProcess, &code))
         result.exitCode = int(code);
