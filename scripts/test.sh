@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: the suite in an
 # ordinary build, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short run of every fuzz target.
+# the suite cross-built for Windows and run under Wine, and a short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -18,6 +18,10 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSKYREND_SANITI
 cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+echo "== Cross-build for Windows and test under Wine"
+"$root/scripts/build-windows.sh" --tests
+ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz every target briefly"
