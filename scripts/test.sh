@@ -22,6 +22,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== Cross-build for Windows and test under Wine"
 "$root/scripts/build-windows.sh" --tests
 ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
+"$root/scripts/cross-check-windows.sh"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz every target briefly"

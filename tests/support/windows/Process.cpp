@@ -185,6 +185,8 @@ bool CanLimitFileSize()
 
 bool HostPythonAvailable()
 {
+    // Wine does start Linux programs, but hands back no exit status for them, so a
+    // reader's verdict cannot be had from here.
     return false;
 }
 
