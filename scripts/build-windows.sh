@@ -27,4 +27,13 @@ if [ "$tests" = ON ]; then
 else
   cmake --build "$build" -j"$jobs" --target Pell_Skyrend_iPak pilk-build
 fi
+# A DLL that Windows does not ship would have to travel with the executable: refuse it.
+for exe in "$build/Pell_Skyrend_iPak.exe" "$build/pilk-build.exe"; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+      *) echo "$exe needs $dll, which Windows does not ship" >&2; exit 1 ;;
+    esac
+  done
+done
 echo "Built $build/Pell_Skyrend_iPak.exe and $build/pilk-build.exe"
