@@ -24,19 +24,20 @@ stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$dist"
 
-pack() { # name, then the executables
-  local name="$1"; shift
+pack() { # name, strip program, then the executables
+  local name="$1" strip="$2"; shift 2
   mkdir -p "$stage/$name"
   cp "$@" "${docs[@]}" "$stage/$name/"
+  for exe in "$@"; do "$strip" "$stage/$name/$(basename "$exe")"; done
 }
 
 win="Pell_Skyrend_iPak-$version-win64"
-pack "$win" "$root/build-win64/Pell_Skyrend_iPak.exe" "$root/build-win64/pilk-build.exe"
+pack "$win" x86_64-w64-mingw32-strip "$root/build-win64/Pell_Skyrend_iPak.exe" "$root/build-win64/pilk-build.exe"
 rm -f "$dist/$win.zip"
 (cd "$stage" && zip -qr -X "$dist/$win.zip" "$win")
 
 lin="Pell_Skyrend_iPak-$version-linux-x86_64"
-pack "$lin" "$linux/Pell_Skyrend_iPak" "$linux/pilk-build"
+pack "$lin" strip "$linux/Pell_Skyrend_iPak" "$linux/pilk-build"
 tar -C "$stage" --owner=0 --group=0 -czf "$dist/$lin.tar.gz" "$lin"
 
 echo "Wrote $dist/$win.zip and $dist/$lin.tar.gz"
