@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing, on Debian.
-# Usage: scripts/install-deps.sh [build|test|bench|docs]   (default: build)
+# Usage: scripts/install-deps.sh [build|test|bench|docs|windows|windows-test|package]   (default: build)
+#   docs          what scripts/demo-picture.sh needs to draw the README's picture
+#   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads)
+#   windows-test  that, and Wine with the GoogleTest sources to build and run the suite for Windows
+#   package       what scripts/package.sh needs beyond the builds
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config liblzo2-dev)
@@ -9,7 +13,10 @@ case "${1:-build}" in
   test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core) ;;
-  *) echo "usage: $0 [build|test|bench|docs]" >&2; exit 2 ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+  windows-test) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64) ;;
+  package) packages+=(zip) ;;
+  *) echo "usage: $0 [build|test|bench|docs|windows|windows-test|package]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: the suite in an
 # ordinary build, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# the tests again under ThreadSanitizer (the export decodes on a second thread), and a
-# short run of every fuzz target.
+# the tests again under ThreadSanitizer (the export decodes on a second thread), the suite
+# cross-built for Windows and run under Wine, and a short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -26,6 +26,11 @@ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYRE
 cmake --build "$root/build-tsan" -j"$jobs" --target skyrend_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" -E '^(FuzzReplay|Layering)\.'
+
+echo "== Cross-build for Windows and test under Wine"
+"$root/scripts/build-windows.sh" --tests
+ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
+"$root/scripts/cross-check-windows.sh"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz every target briefly"

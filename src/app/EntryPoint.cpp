@@ -9,6 +9,8 @@
 #include "texture/NormalMap.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -64,4 +66,14 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
     std::cout << Green << '\n' << "\nPress Any Key to continue..." << Grey << std::flush;
     Platform::WaitForKey();
     return status;
+}
+
+int RunProgram(int argc, char** argv, ExportMode mode)
+{
+    const std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    pointers.push_back(nullptr);
+    return RunMain(static_cast<int>(arguments.size()), pointers.data(), mode);
 }

@@ -1,6 +1,7 @@
 // The only place that knows which operating system the tool runs on. Everything above it
 // sees consoles, files and folders through these calls; a backend per system implements
-// them (posix/ today; a windows/ folder can stand beside it).
+// them (posix/ and windows/, chosen by the build). Paths and names are UTF-8 throughout;
+// a backend converts them to what its system calls take.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,13 @@ inline bool IsPathSeparator(char c)
     return c == '/';
 #endif
 }
+
+// ---- Command line -----------------------------------------------------------------
+
+// The program's arguments, program name first, as UTF-8. Windows hands `main` its
+// arguments in the ANSI code page, where most names cannot be written, so that backend
+// takes the UTF-16 command line instead and ignores `argv`.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 // ---- Console ------------------------------------------------------------------------
 

@@ -111,6 +111,8 @@ class IndependentReaders : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(IndependentReaders, SeeWhatWeStored)
 {
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's Python image readers cannot be run from here";
     const ReaderCase& c = GetParam();
     ImageSpec desc;
     desc.format = c.format;

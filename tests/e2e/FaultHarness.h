@@ -10,8 +10,7 @@
 
 namespace faults {
 
-// Exit status 124 from the timeout wrapper: the tool did not finish in time.
-constexpr int TimedOut = 124;
+using support::TimedOut;
 
 // Runs the tool under a wall-clock limit (a hang becomes exit status 124 instead of a
 // stuck suite). Sanitizer reports get exit statuses of their own and go to standard
@@ -21,9 +20,8 @@ inline support::RunResult RunBounded(const std::vector<std::string>& arguments, 
 {
     options.environment.push_back("ASAN_OPTIONS=exitcode=86:detect_leaks=1");
     options.environment.push_back("UBSAN_OPTIONS=halt_on_error=1:exitcode=87:print_stacktrace=1");
-    std::vector<std::string> wrapped{"-s", "KILL", std::to_string(seconds), support::ToolPath()};
-    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-    return support::Run("/usr/bin/timeout", wrapped, options);
+    options.timeLimit = seconds;
+    return support::RunTool(arguments, options);
 }
 
 inline bool IsTemporary(const std::string& name)

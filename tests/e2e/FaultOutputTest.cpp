@@ -40,6 +40,8 @@ constexpr long SizeLimit = 10000;
 
 TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
 {
+    if (!support::CanLimitFileSize())
+        GTEST_SKIP() << "no file size limit for a child process on this system";
     support::TempDir dir;
     std::vector<Image> images;
     for (const ImageSpec& desc : MixedSizes)
@@ -90,7 +92,10 @@ TEST(FaultOutput, StaleTemporaryLinkIsReplacedNotFollowed)
     WriteFile(dir / "a.ipak", ArchiveOfImages({image}));
     WriteFile(dir / "outside", {'k', 'e', 'e', 'p'});
     std::filesystem::create_directory(dir / "out");
-    std::filesystem::create_symlink(dir / "outside", dir / "out/.1000.dds.partial");
+    std::error_code linkError;
+    std::filesystem::create_symlink(dir / "outside", dir / "out/.1000.dds.partial", linkError);
+    if (linkError)
+        GTEST_SKIP() << "no symbolic link can be made here: " << linkError.message();
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -99,6 +99,8 @@ TEST(NormalMapExport, WritesByteExactTgaFilesWithAndWithoutTheFlip)
 
 TEST(NormalMapExport, IndependentReadersAgreeWithTheTga)
 {
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's Python image readers cannot be run from here";
     std::vector<Shape> shapes(std::begin(Shapes), std::end(Shapes));
     // Every pair of channel values once: pixel (x, y) holds (x, y).
     shapes.push_back({256, 256});
@@ -160,6 +162,8 @@ TEST(NormalMapExport, FailuresAreCountedAndLeaveNoFile)
     EXPECT_NE(shortRun.output.find("DDS Exported: 1\nNot Decodable: 1\n"), std::string::npos) << shortRun.output;
     EXPECT_EQ(support::ListFiles(dir / "short"), std::vector<std::string>{"1001.tga"});
 
+    if (!support::CanLimitFileSize())
+        GTEST_SKIP() << "no file size limit for a child process on this system";
     // 18 + 16 * 4 bytes fit under the limit, 18 + 64 * 4 do not.
     WriteFile(dir / "big.ipak", ArchiveOfImages({MakeNormalMap({8, 8}), MakeNormalMap({4, 4})}));
     support::RunOptions limited;

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunMain(argc, argv, ExportMode::OneStage);
+    return RunProgram(argc, argv, ExportMode::OneStage);
 }

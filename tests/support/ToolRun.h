@@ -1,5 +1,5 @@
 // Running the tool (or another program) as a child process, the way a user or a script
-// does: standard input from /dev/null, standard output captured.
+// does: standard input from the null device, standard output captured. Paths are UTF-8.
 #pragma once
 
 #include <string>
@@ -10,21 +10,33 @@ namespace support {
 struct RunResult {
     int exitCode = -1;        // -1 when the child did not exit normally
     int signal = 0;           // the signal that ended it, if any
-    std::string output;       // standard output
-    std::string errors;       // standard error
+    // Standard output and error. On Windows the C runtime ends lines written to a pipe
+    // with CR LF; that one difference is undone here, so transcripts compare alike.
+    std::string output;
+    std::string errors;
 };
 
 struct RunOptions {
     std::vector<std::string> environment; // extra NAME=value entries
-    long fileSizeLimit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+    long fileSizeLimit = -1;              // RLIMIT_FSIZE in bytes, SIGXFSZ ignored (POSIX only)
     std::string workingDirectory;
+    // Seconds after which the child is killed and the run reports exit status 124, so a
+    // hang cannot stall the suite; 0 for no limit.
+    int timeLimit = 0;
 };
+
+// Exit status of a run that reached its time limit.
+constexpr int TimedOut = 124;
 
 RunResult Run(const std::string& program, const std::vector<std::string>& arguments,
               const RunOptions& options = RunOptions{});
 // The exporter built beside the tests.
 RunResult RunTool(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions{});
 std::string ToolPath();
+// Whether Run can honour RunOptions::fileSizeLimit here; tests that need it skip otherwise.
+bool CanLimitFileSize();
+// Whether the host's Python, with the independent image readers, can be run from here.
+bool HostPythonAvailable();
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {

@@ -4,6 +4,7 @@
 #include "linker/NameList.h"
 #include "linker/PilkReader.h"
 #include "linker/PilkWriter.h"
+#include "platform/Platform.h"
 
 #include <cstdint>
 #include <cstring>
@@ -62,7 +63,7 @@ bool ParseCompression(const std::string& mode, std::int16_t& compression)
 }
 
 // Returns ExitOk, or the usage error's exit status after printing it.
-int ParseArguments(int argc, char** argv, Command& command)
+int ParseArguments(int argc, const char* const* argv, Command& command)
 {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -152,8 +153,12 @@ int Build(const std::string& inputPath, const std::string& outputPath, const Pil
 
 int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments = Platform::CommandLineArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
     Command command;
-    const int parsed = ParseArguments(argc, argv, command);
+    const int parsed = ParseArguments(static_cast<int>(pointers.size()), pointers.data(), command);
     if (parsed != ExitOk)
         return parsed;
     if (command.Help) {

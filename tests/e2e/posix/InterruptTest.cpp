@@ -2,7 +2,7 @@
 // complete files under final names, and the next run finishes the job with outputs
 // identical to an uninterrupted run; Ctrl-C on a terminal gives the terminal back with
 // its colours reset.
-#include "FaultHarness.h"
+#include "e2e/FaultHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the Linux and the Windows executable (under Wine) side by side on the same archive
+# with the same options and requires the same files byte for byte, the same transcript
+# (the Windows one ends lines with CR LF, and the export time differs) and the same exit
+# status. Expects build/ and build-win64/ to hold both tools and make-demo-archive.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+linux="$root/build"
+windows="$root/build-win64"
+export WINEPREFIX="$windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+"$linux/make-demo-archive" demo.ipak >/dev/null
+# Each tool in a folder of its own with the same name database beside it.
+printf '1000\tfirst\n1001\tsecond\n1003\tfourth\n1006\tnormal map\n' >names.txt
+for side in lin win; do
+  mkdir -p "$side/vEvoVizo"
+  "$linux/pilk-build" names.txt "$side/vEvoVizo/names.pilk" >/dev/null
+done
+cp "$linux/Pell_Skyrend_iPak" lin/
+cp "$windows/Pell_Skyrend_iPak.exe" win/
+
+failures=0
+check() { # a label, then the tool's arguments without -f and -o
+  local label="$1"; shift
+  local linStatus=0 winStatus=0
+  lin/Pell_Skyrend_iPak -f demo.ipak -o "out-lin-$label" "$@" </dev/null >"lin-$label.txt" || linStatus=$?
+  wine win/Pell_Skyrend_iPak.exe -f demo.ipak -o "out-win-$label" "$@" </dev/null >"win-$label.raw" || winStatus=$?
+  sed 's/\r$//' "win-$label.raw" >"win-$label.txt"
+  if [ "$linStatus" != "$winStatus" ]; then
+    echo "$label: exit status $linStatus on Linux, $winStatus on Windows"; failures=$((failures + 1))
+  fi
+  if ! diff -r "out-lin-$label" "out-win-$label" >/dev/null; then
+    echo "$label: the exported files differ"; diff -r "out-lin-$label" "out-win-$label" | head -5; failures=$((failures + 1))
+  fi
+  if ! diff <(grep -v 'Export Time' "lin-$label.txt") <(grep -v 'Export Time' "win-$label.txt") >/dev/null; then
+    echo "$label: the transcripts differ"; diff <(grep -v 'Export Time' "lin-$label.txt") <(grep -v 'Export Time' "win-$label.txt") | head -10
+    failures=$((failures + 1))
+  fi
+  echo "$label: $(ls "out-lin-$label" | wc -l) files, exit status $linStatus"
+}
+
+check plain -l
+check normals -l -n -d
+check unflipped -l -n -nf -p -ra
+check named -n -p
+check update -n -u -a
+
+[ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
+echo "The Linux and the Windows tool agree"

@@ -1,0 +1,170 @@
+#include "platform/Platform.h"
+#include "platform/windows/Utf16.h"
+
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+// Per thread, as GetLastError itself is: the decode thread's failures are its own.
+thread_local DWORD lastError = 0;
+
+// Reads carry their offset explicitly, so the position of sequential reads is kept here
+// rather than in the handle: a positioned read then neither uses nor moves it, and reads
+// at different offsets may run side by side.
+struct OpenFile {
+    HANDLE handle;
+    std::uint64_t position;
+};
+
+OpenFile* FileOf(FileHandle file)
+{
+    return reinterpret_cast<OpenFile*>(file);
+}
+
+FileHandle Wrap(HANDLE handle)
+{
+    if (handle == INVALID_HANDLE_VALUE) {
+        lastError = GetLastError();
+        return InvalidFile;
+    }
+    return reinterpret_cast<FileHandle>(new OpenFile{handle, 0});
+}
+
+// ReadFile takes at most a DWORD's worth per call.
+constexpr std::size_t LargestCall = 1u << 30;
+
+std::size_t ReadFrom(HANDLE handle, void* buffer, std::size_t count, std::uint64_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = count - done < LargestCall ? count - done : LargestCall;
+        const std::uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!ReadFile(handle, static_cast<char*>(buffer) + done, static_cast<DWORD>(want), &got, &where)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_HANDLE_EOF)
+                lastError = error;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
+std::uint32_t LastError()
+{
+    return lastError;
+}
+
+FileHandle OpenForReading(const char* path)
+{
+    // No sharing: nothing may change the archive while it is read.
+    return Wrap(CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr));
+}
+
+std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
+{
+    OpenFile* open = FileOf(file);
+    const std::size_t done = ReadFrom(open->handle, buffer, count, open->position);
+    open->position += done;
+    return done;
+}
+
+std::size_t ReadBytesAt(FileHandle file, void* buffer, std::size_t count, std::uint64_t offset)
+{
+    return ReadFrom(FileOf(file)->handle, buffer, count, offset);
+}
+
+bool SeekTo(FileHandle file, std::uint64_t offset)
+{
+    FileOf(file)->position = offset;
+    return true;
+}
+
+bool SeekBy(FileHandle file, std::int64_t delta)
+{
+    OpenFile* open = FileOf(file);
+    if (delta < 0 && static_cast<std::uint64_t>(-delta) > open->position) {
+        lastError = ERROR_NEGATIVE_SEEK;
+        return false;
+    }
+    open->position += static_cast<std::uint64_t>(delta);
+    return true;
+}
+
+std::uint64_t FileSize(FileHandle file)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(FileOf(file)->handle, &size)) {
+        lastError = GetLastError();
+        return 0;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void CloseFile(FileHandle file)
+{
+    if (file == InvalidFile)
+        return;
+    CloseHandle(FileOf(file)->handle);
+    delete FileOf(file);
+}
+
+FileHandle CreateForWriting(const char* path)
+{
+    // Exclusive creation never writes through what stands under the name; only when
+    // something does is it removed and the creation tried again.
+    const std::wstring wide = Widen(path);
+    const auto create = [&] {
+        return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE handle = create();
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
+        DeleteFileW(wide.c_str());
+        handle = create();
+    }
+    return Wrap(handle);
+}
+
+bool WriteBytes(FileHandle file, const void* data, std::size_t count)
+{
+    const char* p = static_cast<const char*>(data);
+    while (count > 0) {
+        const DWORD want = static_cast<DWORD>(count < LargestCall ? count : LargestCall);
+        DWORD written = 0;
+        if (!WriteFile(FileOf(file)->handle, p, want, &written, nullptr) || written == 0) {
+            lastError = GetLastError();
+            return false;
+        }
+        p += written;
+        count -= written;
+    }
+    return true;
+}
+
+bool RenameReplacing(const char* from, const char* to)
+{
+    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        lastError = GetLastError();
+        return false;
+    }
+    return true;
+}
+
+bool RemoveFile(const char* path)
+{
+    return DeleteFileW(Widen(path).c_str()) != 0;
+}
+
+} // namespace Platform

@@ -1,0 +1,134 @@
+#include "platform/Platform.h"
+#include "platform/windows/Utf16.h"
+
+#include <algorithm>
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+DWORD Attributes(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(Widen(path).c_str());
+}
+
+struct Search {
+    HANDLE handle;
+    WIN32_FIND_DATAW found;
+    bool pending; // `found` holds a result not yet handed out
+};
+
+} // namespace
+
+bool FileExists(const char* path)
+{
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool RegularFileSize(const char* path, std::uint64_t& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path == nullptr || path[0] == '\0' ||
+        !GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return false;
+    size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+bool FolderExists(const char* path)
+{
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolder(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    const std::string full(path);
+    // Each missing parent in turn. A prefix that cannot be a folder ("C:", "\\server")
+    // fails to be created and is passed over; the final check tells.
+    for (std::size_t i = 1; i <= full.size(); ++i) {
+        if (i < full.size() && !IsPathSeparator(full[i]))
+            continue;
+        const std::string prefix = full.substr(0, i);
+        if (!FolderExists(prefix.c_str()))
+            CreateDirectoryW(Widen(prefix.c_str()).c_str(), nullptr);
+    }
+    return FolderExists(path);
+}
+
+std::string ExecutableFolder()
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return ".";
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2); // the path was cut short
+    }
+    const std::string path = Narrow(buffer.c_str());
+    const std::size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+FolderSearch::FolderSearch(const char* folder) : handle_(nullptr), folder_(folder)
+{
+    auto* search = new Search{};
+    search->handle = FindFirstFileW(Widen((folder_ + "\\*").c_str()).c_str(), &search->found);
+    if (search->handle == INVALID_HANDLE_VALUE) {
+        delete search;
+        return;
+    }
+    search->pending = true;
+    handle_ = search;
+}
+
+FolderSearch::~FolderSearch()
+{
+    if (handle_ == nullptr)
+        return;
+    auto* search = static_cast<Search*>(handle_);
+    FindClose(search->handle);
+    delete search;
+}
+
+bool FolderSearch::Next(std::string& name)
+{
+    if (handle_ == nullptr)
+        return false;
+    auto* search = static_cast<Search*>(handle_);
+    for (;;) {
+        if (!search->pending && !FindNextFileW(search->handle, &search->found))
+            return false;
+        search->pending = false;
+        if (!(search->found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            name = Narrow(search->found.cFileName);
+            return true;
+        }
+    }
+}
+
+bool ListFolder(const char* folder, std::vector<std::string>& names)
+{
+    names.clear();
+    FolderSearch search(folder);
+    if (!search.IsOpen())
+        return false;
+    std::string name;
+    while (search.Next(name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,193 @@
+// Child processes the Windows way: CreateProcessW with a quoted UTF-16 command line and
+// an environment block of its own, standard output and error read from pipes.
+#include "support/ToolRun.h"
+
+#include <cwctype>
+#include <stdexcept>
+#include <thread>
+#include <windows.h>
+
+namespace support {
+
+namespace {
+
+std::wstring Widen(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+// The quoting that CommandLineToArgvW and the C runtime undo: backslashes count only
+// before a quote.
+std::wstring Quote(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+std::wstring NameOf(const std::wstring& entry)
+{
+    std::wstring name = entry.substr(0, entry.find(L'=', 1));
+    for (wchar_t& c : name)
+        c = wchar_t(std::towupper(c));
+    return name;
+}
+
+// This process's environment without NO_COLOR, with `extra` added or replacing.
+std::wstring EnvironmentBlock(const std::vector<std::string>& extra)
+{
+    std::vector<std::wstring> entries;
+    wchar_t* own = GetEnvironmentStringsW();
+    for (const wchar_t* p = own; *p != L'\0'; p += entries.back().size() + 1)
+        entries.emplace_back(p);
+    FreeEnvironmentStringsW(own);
+    std::vector<std::wstring> removed{L"NO_COLOR"};
+    for (const std::string& entry : extra)
+        removed.push_back(NameOf(Widen(entry)));
+    std::wstring block;
+    for (const std::wstring& entry : entries) {
+        bool keep = true;
+        for (const std::wstring& name : removed)
+            keep = keep && NameOf(entry) != name;
+        if (keep)
+            block += entry + L'\0';
+    }
+    for (const std::string& entry : extra)
+        block += Widen(entry) + L'\0';
+    return block + L'\0';
+}
+
+std::string ReadAll(HANDLE pipe)
+{
+    std::string text;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    return text;
+}
+
+// The C runtime writes "\n" to a pipe as "\r\n". Only when every line feed came that way
+// is the translation undone; anything else stays as written, so comparisons show it.
+std::string UndoTextMode(const std::string& text)
+{
+    for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+        if (i == 0 || text[i - 1] != '\r')
+            return text;
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    return plain;
+}
+
+struct Pipe {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    Pipe()
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!CreatePipe(&read, &write, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    }
+    ~Pipe()
+    {
+        CloseHandle(read);
+        if (write != nullptr)
+            CloseHandle(write);
+    }
+    void CloseWriteEnd()
+    {
+        CloseHandle(write);
+        write = nullptr;
+    }
+};
+
+} // namespace
+
+RunResult Run(const std::string& program, const std::vector<std::string>& arguments, const RunOptions& options)
+{
+    if (options.fileSizeLimit >= 0)
+        throw std::logic_error("no file size limit on Windows: check CanLimitFileSize() first");
+    std::wstring commandLine = Quote(Widen(program));
+    for (const std::string& argument : arguments)
+        commandLine += L' ' + Quote(Widen(argument));
+    std::wstring environment = EnvironmentBlock(options.environment);
+    const std::wstring folder = Widen(options.workingDirectory);
+
+    Pipe out, err;
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nul;
+    startup.hStdOutput = out.write;
+    startup.hStdError = err.write;
+    PROCESS_INFORMATION process{};
+    const BOOL started =
+        CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    CloseHandle(nul);
+    out.CloseWriteEnd();
+    err.CloseWriteEnd();
+    RunResult result;
+    if (!started) {
+        result.errors = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
+        return result;
+    }
+    std::string output, errors;
+    std::thread outputReader([&] { output = ReadAll(out.read); });
+    std::thread errorReader([&] { errors = ReadAll(err.read); });
+    const DWORD wait = options.timeLimit > 0 ? DWORD(options.timeLimit) * 1000 : INFINITE;
+    const bool timedOut = WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT;
+    if (timedOut) {
+        TerminateProcess(process.hProcess, TimedOut);
+        WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    outputReader.join();
+    errorReader.join();
+    result.output = UndoTextMode(output);
+    result.errors = UndoTextMode(errors);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code))
+        result.exitCode = int(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+bool CanLimitFileSize()
+{
+    return false;
+}
+
+bool HostPythonAvailable()
+{
+    // Wine does start Linux programs, but hands back no exit status for them, so a
+    // reader's verdict cannot be had from here.
+    return false;
+}
+
+} // namespace support
