@@ -1,6 +1,5 @@
 #include "platform/Platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -84,19 +83,6 @@ bool FolderSearch::Next(std::string& name)
         }
     }
     return false;
-}
-
-bool ListFolder(const char* folder, std::vector<std::string>& names)
-{
-    names.clear();
-    FolderSearch search(folder);
-    if (!search.IsOpen())
-        return false;
-    std::string name;
-    while (search.Next(name))
-        names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return true;
 }
 
 } // namespace Platform

@@ -1,7 +1,6 @@
 #include "platform/Platform.h"
 #include "platform/windows/Utf16.h"
 
-#include <algorithm>
 #include <windows.h>
 
 namespace Platform {
@@ -116,19 +115,6 @@ bool FolderSearch::Next(std::string& name)
             return true;
         }
     }
-}
-
-bool ListFolder(const char* folder, std::vector<std::string>& names)
-{
-    names.clear();
-    FolderSearch search(folder);
-    if (!search.IsOpen())
-        return false;
-    std::string name;
-    while (search.Next(name))
-        names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return true;
 }
 
 } // namespace Platform
