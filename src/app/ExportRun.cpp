@@ -40,6 +40,8 @@ void ApplyOptions(ExportSession& session)
         session.UpdateOverride = 1;
     if (Options.NoAlphaRemoval)
         session.RemoveAlpha = 0;
+    if (Options.WritePngs)
+        session.WritePngs = 1;
     if (Options.NoNameLinker)
         session.UseNameLinker = 0;
     else
@@ -62,6 +64,8 @@ void PrintSummary(const ExportSession& session, const Pell::StopWatch& timer)
 
     out << "\n\n\n";
     out << DarkGrey << "DDS Exported: " << Grey << session.ExportedCount << GreyEndl;
+    if (Options.WritePngs)
+        out << DarkGrey << "PNG Written: " << Grey << session.PngWrittenCount << GreyEndl;
     if (session.WriteFailedCount > 0)
         out << DarkGrey << "Write Failed: " << Red << session.WriteFailedCount << GreyEndl;
     if (session.UndecodableCount > 0)

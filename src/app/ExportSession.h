@@ -37,6 +37,7 @@ struct ExportSession {
     std::int32_t UpdateOverride = 0;
     std::int32_t UseNameLinker = 1;
     std::int32_t RemoveAlpha = 1;
+    std::int32_t WritePngs = 0;
     unsigned char* ReadBuffer = nullptr;   // the current entry's stored bytes after its first header
     unsigned char* ImageBuffer = nullptr;  // the current entry's decoded IWI file
     unsigned char* ImageEnd = nullptr;     // one past the decoded data; writers consume downward
@@ -64,4 +65,5 @@ struct ExportSession {
     std::uint32_t ReadBufferBytes = 0;     // bytes allocated for ReadBuffer
     std::uint64_t ImageBufferBytes = 0;    // bytes allocated for ImageBuffer
     std::uint32_t ReadBytes = 0;           // stored bytes of the current entry in ReadBuffer
+    std::uint32_t PngWrittenCount = 0;     // .png pictures written (with -png)
 };
