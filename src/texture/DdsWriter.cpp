@@ -9,6 +9,8 @@
 #include "texture/FormatDescriptors.h"
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
+#include "texture/PngOutput.h"
+#include "texture/TgaWriter.h"
 
 namespace {
 
@@ -65,7 +67,7 @@ void WriteLevels(ExportSession& session, Pell::OutputFile& file, const IwiHeader
             WriteFromTop(session, file, face);
         return;
     }
-    const bool removeAlpha = session.RemoveAlpha && header.Format == FormatDXT5 && (header.Flags & IwiFlagRemovableAlpha);
+    const bool removeAlpha = AlphaRemovalApplies(header, session.RemoveAlpha != 0);
     std::uint32_t w = static_cast<std::uint32_t>(header.Width), h = static_cast<std::uint32_t>(header.Height);
     for (std::uint32_t i = 0; i < layout.WrittenLevels; ++i) {
         const std::uint64_t size = LevelSize(w, h, descriptor);
@@ -83,6 +85,66 @@ bool Refuse(std::uint32_t& counter)
     return false;
 }
 
+struct Outputs {
+    Pell::xStr Main; // the .dds, or the .tga of a normal map
+    Pell::xStr Png;
+    bool WriteMain = false;
+    bool WritePng = false;
+};
+
+// Each file is kept on its own when it exists and update mode is off, so a texture kept
+// from an earlier run without -png still gets its .png.
+Outputs PlanOutputs(const ExportSession& session, const Pell::xStr& baseName, bool normalMap)
+{
+    Outputs outputs;
+    outputs.Main = baseName;
+    outputs.Main += normalMap ? ".tga" : ".dds";
+    outputs.WriteMain = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Main.c_str());
+    if (session.WritePngs) {
+        outputs.Png = baseName;
+        outputs.Png += ".png";
+        outputs.WritePng = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
+    }
+    return outputs;
+}
+
+bool WriteDds(ExportSession& session, const IwiHeader& header, const FormatDescriptor& descriptor,
+              const Layout& layout, const char* path)
+{
+    Pell::OutputFile file;
+    if (!file.Create(path))
+        return Refuse(session.WriteFailedCount);
+    unsigned char ddsHeader[DdsHeaderBytes];
+    BuildDdsHeader(ddsHeader, header, layout.DeclaredLevels);
+    file.Write(ddsHeader, sizeof ddsHeader);
+    WriteLevels(session, file, header, descriptor, layout);
+    if (!file.Commit())
+        return Refuse(session.WriteFailedCount);
+    return true;
+}
+
+void WritePng(ExportSession& session, bool encoded, const EncodedPng& png, const char* path)
+{
+    if (encoded && WritePngFile(png, path))
+        ++session.PngWrittenCount;
+    else
+        ++session.WriteFailedCount;
+}
+
+bool WriteNormalOutputs(ExportSession& session, const IwiHeader& header, const Outputs& outputs)
+{
+    if (!DecodeNormalMap(session, header))
+        return false;
+    bool exported = true;
+    if (outputs.WriteMain && !WriteTga(session.NormalImage, outputs.Main.c_str()))
+        exported = Refuse(session.WriteFailedCount);
+    if (outputs.WritePng) {
+        EncodedPng png;
+        WritePng(session, EncodeNormalPng(session.NormalImage, png), png, outputs.Png.c_str());
+    }
+    return exported;
+}
+
 } // namespace
 
 bool WriteImage(ExportSession& session, const IPakEntry& entry)
@@ -96,27 +158,26 @@ bool WriteImage(ExportSession& session, const IPakEntry& entry)
         return Refuse(session.UndecodableCount);
 
     const bool normalMap = header.Format == FormatNormal;
-    const unsigned nameLength = name.Length();
-    name += normalMap ? ".tga" : ".dds";
-    if (!session.UpdateExisting && Pell::Dir::FileExsits(name.c_str()))
+    const Outputs outputs = PlanOutputs(session, name, normalMap);
+    if (!outputs.WriteMain && !outputs.WritePng)
         return true;
-    if (normalMap) {
-        name.Truncate(nameLength);
-        return WriteNormalMap(session, header, name);
-    }
+    if (normalMap)
+        return WriteNormalOutputs(session, header, outputs);
 
     const Layout layout = PlanLayout(header, *descriptor);
-    if (layout.TotalBytes > session.DecodedPixelBytes())
+    const std::uint64_t available = session.DecodedPixelBytes();
+    if (layout.TotalBytes > available)
         return Refuse(session.UndecodableCount);
 
-    Pell::OutputFile file;
-    if (!file.Create(name.c_str()))
-        return Refuse(session.WriteFailedCount);
-    unsigned char ddsHeader[DdsHeaderBytes];
-    BuildDdsHeader(ddsHeader, header, layout.DeclaredLevels);
-    file.Write(ddsHeader, sizeof ddsHeader);
-    WriteLevels(session, file, header, *descriptor, layout);
-    if (!file.Commit())
-        return Refuse(session.WriteFailedCount);
-    return true;
+    // The picture is taken from the decoded levels as they stand before the .dds write
+    // consumes them.
+    const unsigned char* const levelsEnd = session.ImageEnd;
+    const bool exported = !outputs.WriteMain || WriteDds(session, header, *descriptor, layout, outputs.Main.c_str());
+    if (outputs.WritePng) {
+        EncodedPng png;
+        const bool encoded =
+            EncodeTexturePng(header, levelsEnd, available, AlphaRemovalApplies(header, session.RemoveAlpha != 0), png);
+        WritePng(session, encoded, png, outputs.Png.c_str());
+    }
+    return exported;
 }

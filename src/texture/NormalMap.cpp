@@ -15,7 +15,7 @@ bool Refuse(std::uint32_t& counter)
 
 } // namespace
 
-bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName)
+bool DecodeNormalMap(ExportSession& session, const IwiHeader& header)
 {
     if (header.Width <= 0 || header.Height <= 0)
         return Refuse(session.UndecodableCount);
@@ -31,6 +31,13 @@ bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr 
     if (!converter.PrepareOutput())
         return Refuse(session.WriteFailedCount);
     converter.Convert();
+    return true;
+}
+
+bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName)
+{
+    if (!DecodeNormalMap(session, header))
+        return false;
     baseName += ".tga";
     if (!WriteTga(session.NormalImage, baseName.c_str()))
         return Refuse(session.WriteFailedCount);
