@@ -29,11 +29,9 @@ BLOCK_BYTES = {b"DXT1": 8, b"DXT3": 16, b"DXT5": 16}
 
 
 def read_dds_face(header, payload, width, height):
-    fields = struct.unpack_from("<I I 4s 5I", header, 80)
-    flags, fourcc, bits = fields[0], fields[1], fields[2]
-    masks = fields[3:7]
+    flags, _, bits, *masks = struct.unpack_from("<I 4s I 4I", header, 80)
     if flags & DDPF_RGB and bits == 32 and not flags & DDPF_ALPHAPIXELS:
-        assert masks[:3] == (0xFF0000, 0xFF00, 0xFF), masks
+        assert masks[:3] == [0xFF0000, 0xFF00, 0xFF], masks
         return Image.frombytes("RGB", (width, height), payload, "raw", "BGRX").convert("RGBA")
     image = Image.open(io.BytesIO(header + payload))
     image.load()
