@@ -3,10 +3,10 @@
 # Usage: scripts/install-deps.sh [build|test|bench]   (default: build)
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liblzo2-dev)
+packages=(build-essential cmake pkg-config liblzo2-dev libstb-dev zlib1g-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
+  test) packages+=(libz-mingw-w64-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
