@@ -7,9 +7,11 @@
 #include "ipak/IPakFormat.h"
 #include "ipak/IwiHeader.h"
 #include "platform/Platform.h"
+#include "texture/PngStage.h"
 #include "texture/TgaImage.h"
 
 #include <cstdint>
+#include <memory>
 
 constexpr std::uint32_t BlockHeaderBytes = 128;
 // The decode buffer starts just under 16 MiB and grows for the rare larger image.
@@ -66,4 +68,5 @@ struct ExportSession {
     std::uint64_t ImageBufferBytes = 0;    // bytes allocated for ImageBuffer
     std::uint32_t ReadBytes = 0;           // stored bytes of the current entry in ReadBuffer
     std::uint32_t PngWrittenCount = 0;     // .png pictures written (with -png)
+    std::unique_ptr<PngStage> Pictures;    // with -png, for the length of the export loop
 };

@@ -92,10 +92,18 @@ bool ExportEntries(ExportSession& session)
     if (session.UpdateOverride && !session.UpdateExisting)
         session.UpdateExisting = CountFiles(session.OutputDir, ".dds", UpdateOverrideLimit);
 
+    if (session.WritePngs)
+        session.Pictures = std::make_unique<PngStage>();
     for (std::int32_t i = 0; i < session.EntryCount; ++i) {
         if (ReadEntry(session, session.Entries[i]) > 0)
             ++session.ExportedCount;
         ReportProgress(session, i);
+    }
+    if (session.Pictures) {
+        session.Pictures->Finish();
+        session.PngWrittenCount += session.Pictures->Written();
+        session.WriteFailedCount += session.Pictures->Failed();
+        session.Pictures.reset();
     }
     if (ProgressCallback != nullptr)
         ProgressCallback->Call(100);

@@ -9,7 +9,7 @@
 #include "texture/FormatDescriptors.h"
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
-#include "texture/PngOutput.h"
+#include "texture/PngStage.h"
 #include "texture/TgaWriter.h"
 
 namespace {
@@ -100,7 +100,7 @@ Outputs PlanOutputs(const ExportSession& session, const Pell::xStr& baseName, bo
     outputs.Main = baseName;
     outputs.Main += normalMap ? ".tga" : ".dds";
     outputs.WriteMain = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Main.c_str());
-    if (session.WritePngs) {
+    if (session.Pictures) {
         outputs.Png = baseName;
         outputs.Png += ".png";
         outputs.WritePng = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
@@ -123,14 +123,6 @@ bool WriteDds(ExportSession& session, const IwiHeader& header, const FormatDescr
     return true;
 }
 
-void WritePng(ExportSession& session, bool encoded, const EncodedPng& png, const char* path)
-{
-    if (encoded && WritePngFile(png, path))
-        ++session.PngWrittenCount;
-    else
-        ++session.WriteFailedCount;
-}
-
 bool WriteNormalOutputs(ExportSession& session, const IwiHeader& header, const Outputs& outputs)
 {
     if (!DecodeNormalMap(session, header))
@@ -138,10 +130,8 @@ bool WriteNormalOutputs(ExportSession& session, const IwiHeader& header, const O
     bool exported = true;
     if (outputs.WriteMain && !WriteTga(session.NormalImage, outputs.Main.c_str()))
         exported = Refuse(session.WriteFailedCount);
-    if (outputs.WritePng) {
-        EncodedPng png;
-        WritePng(session, EncodeNormalPng(session.NormalImage, png), png, outputs.Png.c_str());
-    }
+    if (outputs.WritePng)
+        session.Pictures->AddNormalMap(session.NormalImage, outputs.Png.c_str());
     return exported;
 }
 
@@ -173,11 +163,8 @@ bool WriteImage(ExportSession& session, const IPakEntry& entry)
     // consumes them.
     const unsigned char* const levelsEnd = session.ImageEnd;
     const bool exported = !outputs.WriteMain || WriteDds(session, header, *descriptor, layout, outputs.Main.c_str());
-    if (outputs.WritePng) {
-        EncodedPng png;
-        const bool encoded =
-            EncodeTexturePng(header, levelsEnd, available, AlphaRemovalApplies(header, session.RemoveAlpha != 0), png);
-        WritePng(session, encoded, png, outputs.Png.c_str());
-    }
+    if (outputs.WritePng)
+        session.Pictures->AddTexture(header, levelsEnd, available, AlphaRemovalApplies(header, session.RemoveAlpha != 0),
+                                     outputs.Png.c_str());
     return exported;
 }

@@ -108,18 +108,29 @@ void DropOpaqueAlpha(Picture& picture)
 
 } // namespace
 
-bool BuildTexturePicture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                         bool alphaRemoved, Picture& picture)
+std::uint64_t PictureSourceBytes(const IwiHeader& header)
 {
     const FormatDescriptor* const descriptor = FindFormatDescriptor(header.Format);
     if (descriptor == nullptr || header.Format == FormatNormal || header.Width <= 0 || header.Height <= 0)
+        return 0;
+    const std::uint32_t width = static_cast<std::uint32_t>(header.Width);
+    const std::uint32_t height = static_cast<std::uint32_t>(header.Height);
+    const unsigned faces = header.IsCubeMap() ? CubeFaces : 1;
+    if (!Fits(std::uint64_t{width} * faces, height))
+        return 0;
+    return LevelSize(width, height, *descriptor) * faces;
+}
+
+bool BuildTexturePicture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
+                         bool alphaRemoved, Picture& picture)
+{
+    const std::uint64_t sourceBytes = PictureSourceBytes(header);
+    if (sourceBytes == 0 || sourceBytes > available)
         return false;
     const std::uint32_t width = static_cast<std::uint32_t>(header.Width);
     const std::uint32_t height = static_cast<std::uint32_t>(header.Height);
     const unsigned faces = header.IsCubeMap() ? CubeFaces : 1;
-    const std::uint64_t levelBytes = LevelSize(width, height, *descriptor);
-    if (levelBytes * faces > available || !Fits(std::uint64_t{width} * faces, height))
-        return false;
+    const std::uint64_t levelBytes = sourceBytes / faces;
 
     Resize(picture, width * faces, height);
     // The largest level is the last of the decoded data; a .dds takes a cube map's faces

@@ -21,6 +21,11 @@ struct Picture {
 // row plus the RGBA pixels); a larger one is refused rather than encoded.
 constexpr std::uint64_t MaxPictureRowBytes = 0x7FFFFFFF;
 
+// Bytes of decoded levels the picture of an ordinary texture is made from: its top level,
+// or a cube map's six faces. 0 when it has none (a format without a picture, a side of 0
+// or less, or a picture larger than the encoder takes).
+std::uint64_t PictureSourceBytes(const IwiHeader& header);
+
 // The top level of an RGBA8, BGR8, DXT1, DXT3 or DXT5 image whose decoded levels end at
 // `levelsEnd` (largest level last, `available` bytes of levels before it), as its .dds
 // declares it: RGBA8 and BGR8 through the masks (no alpha), the DXT formats by the usual
