@@ -3,9 +3,8 @@
 // sanitizers, every run checks what an export must never leave behind.
 #include "FuzzSupport.h"
 
-#include "app/ExportSession.h"
+#include "app/ExportLoop.h"
 #include "ipak/Container.h"
-#include "ipak/ExportLoop.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -43,15 +42,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     {
-        ExportSession session(Pell::xStr("fuzz.ipak"), Pell::xStr(fuzzing::ScratchFolder().c_str()));
-        session.LogDimensions = 1;
-        session.ExportNormals = 1;
-        session.UpdateExisting = 1;
-        session.UseNameLinker = 0;
-        session.File = fuzzing::MemoryFileWith(data, size);
+        IPakArchive archive(Pell::xStr("fuzz.ipak"));
+        WriteSettings settings;
+        settings.OutputDir = fuzzing::ScratchFolder().c_str();
+        settings.LogDimensions = true;
+        settings.ExportNormals = true;
+        settings.UpdateExisting = true;
+        settings.UseNameLinker = false;
+        archive.File = fuzzing::MemoryFileWith(data, size);
         try {
-            if (ReadHeader(session) && ReadEntryIndex(session))
-                ExportEntries(session);
+            if (ReadHeader(archive) && ReadEntryIndex(archive)) {
+                WriteStage writer(settings, archive.EntryCount, nullptr);
+                // One stage: a decoding thread started for every input would only slow the
+                // fuzzer; the tests hold both ways of running to the same result.
+                ExportEntries(archive, writer, false, ExportMode::OneStage);
+            }
         } catch (const fuzzing::FatalRunEnded&) {
             // The archive was cut short or points outside itself: the run ends here.
         }

@@ -1,9 +1,7 @@
 // The chunk-chain decode of one entry: a 2048 x 2048 DXT5 texture with its mip chain,
 // stored the way the benchmark archive stores it.
 #include "BenchContent.h"
-#include "app/ExportSession.h"
 #include "fixture/Fixture.h"
-#include "foundation/Memory.h"
 #include "ipak/EntryReader.h"
 
 #include <benchmark/benchmark.h>
@@ -34,30 +32,25 @@ void DecodeChunkChain(benchmark::State& state)
 {
     lzo_init();
     const fixture::Bytes stored = StoredDxt5Entry();
-    ExportSession session("bench.ipak", "out");
-    session.ReadBufferBytes = static_cast<std::uint32_t>(stored.size());
-    session.ReadBuffer = static_cast<unsigned char*>(Mem_Alloc(stored.size()));
-    std::memcpy(session.ReadBuffer, stored.data() + BlockHeaderBytes, stored.size() - BlockHeaderBytes);
-    session.ReadBytes = static_cast<std::uint32_t>(stored.size() - BlockHeaderBytes);
-    session.ImageBufferBytes = InitialImageBufferBytes;
-    session.ImageBuffer = static_cast<unsigned char*>(Mem_Alloc(InitialImageBufferBytes));
+    DecodedImage image;
+    if (!image.Reserve()) {
+        state.SkipWithError("no image buffer");
+        return;
+    }
     const IPakEntry entry{0, 1, 0, static_cast<std::uint32_t>(stored.size())};
+    const std::uint32_t storedBytes = static_cast<std::uint32_t>(stored.size() - BlockHeaderBytes);
 
     std::uint64_t decoded = 0;
     for (auto _ : state) {
-        std::memcpy(session.BlockHeader, stored.data(), BlockHeaderBytes);
-        if (!DecodeBlocks(session, entry)) {
+        if (!DecodeBlocks(stored.data(), stored.data() + BlockHeaderBytes, storedBytes, entry, image)) {
             state.SkipWithError("the entry did not decode");
             break;
         }
-        decoded = static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer);
-        benchmark::DoNotOptimize(session.ImageBuffer);
+        decoded = static_cast<std::uint64_t>(image.End - image.Buffer);
+        benchmark::DoNotOptimize(image.Buffer);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * decoded));
     state.counters["stored_ratio"] = double(decoded) / double(stored.size());
-    Mem_Free(session.ReadBuffer);
-    Mem_Free(session.ImageBuffer);
-    session.ReadBuffer = session.ImageBuffer = nullptr;
 }
 BENCHMARK(DecodeChunkChain)->Unit(benchmark::kMillisecond);
 

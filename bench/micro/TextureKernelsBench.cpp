@@ -2,9 +2,8 @@
 // normal-pixel table, the block flip, DXT5 alpha removal, and a whole normal map export
 // beside the write of its 16 MiB of pixels alone (the export should stay within twice it).
 #include "BenchContent.h"
-#include "app/ExportSession.h"
-#include "app/Options.h"
 #include "foundation/Memory.h"
+#include "foundation/OptionsRecord.h"
 #include "ipak/IwiHeader.h"
 #include "texture/AlphaRemoval.h"
 #include "texture/Ati2.h"
@@ -115,21 +114,23 @@ BENCHMARK(WritePixelsOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 void NormalMapExport(benchmark::State& state)
 {
     const std::vector<std::uint8_t> level = BlockLevel();
-    ExportSession session("bench.ipak", ScratchFolder().c_str());
-    session.ImageBufferBytes = IwiHeaderBytes + BlockLevelBytes;
-    session.ImageBuffer = static_cast<unsigned char*>(Mem_Alloc(session.ImageBufferBytes));
-    std::memset(session.ImageBuffer, 0, IwiHeaderBytes);
-    IwiHeader header{};
-    header.Format = FormatNormal;
-    header.Width = header.Height = static_cast<std::int16_t>(Side);
+    WriteSettings settings;
+    settings.OutputDir = ScratchFolder().c_str();
+    WriteStage stage(settings, 1, nullptr);
+    DecodedImage image;
+    image.BufferBytes = IwiHeaderBytes + BlockLevelBytes;
+    image.Buffer = static_cast<unsigned char*>(Mem_Alloc(image.BufferBytes));
+    std::memset(image.Buffer, 0, IwiHeaderBytes);
+    image.Header.Format = FormatNormal;
+    image.Header.Width = image.Header.Height = static_cast<std::int16_t>(Side);
     const Pell::xStr baseName = (ScratchFolder() + "/normal").c_str();
     FlipNormals = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(session.ImageBuffer + IwiHeaderBytes, level.data(), level.size());
-        session.ImageEnd = session.ImageBuffer + session.ImageBufferBytes;
+        std::memcpy(image.Buffer + IwiHeaderBytes, level.data(), level.size());
+        image.End = image.Buffer + image.BufferBytes;
         state.ResumeTiming();
-        if (!WriteNormalMap(session, header, baseName)) {
+        if (!WriteNormalMap(stage, image, baseName)) {
             state.SkipWithError("the normal map was not written");
             break;
         }

@@ -1,8 +1,8 @@
 #include "app/EntryPoint.h"
 
-#include "app/ConsoleStyle.h"
 #include "app/ExportRun.h"
 #include "app/Options.h"
+#include "foundation/ConsoleStyle.h"
 #include "foundation/Init.h"
 #include "linker/NameLinker.h"
 #include "platform/Platform.h"

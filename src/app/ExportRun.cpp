@@ -1,13 +1,11 @@
 #include "app/ExportRun.h"
 
-#include "app/ConsoleStyle.h"
-#include "app/ExportSession.h"
 #include "app/Options.h"
 #include "app/Progress.h"
+#include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 #include "foundation/StopWatch.h"
 #include "ipak/Container.h"
-#include "ipak/ExportLoop.h"
 #include "linker/NameLinker.h"
 #include "report/ExportStats.h"
 
@@ -26,52 +24,55 @@ Pell::xStr ChooseOutputFolder()
     return folder;
 }
 
-void ApplyOptions(ExportSession& session)
+WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
 {
-    if (Options.LogDimensions)
-        session.LogDimensions = 1;
-    if (Options.PrefixFormatName)
-        session.PrefixFormatName = 1;
-    if (Options.ExportNormals)
-        session.ExportNormals = 1;
-    if (Options.UpdateExisting)
-        session.UpdateExisting = 1;
-    if (!Options.NoUpdateOverride)
-        session.UpdateOverride = 1;
-    if (Options.NoAlphaRemoval)
-        session.RemoveAlpha = 0;
-    if (Options.WritePngs)
-        session.WritePngs = 1;
-    if (Options.NoNameLinker)
-        session.UseNameLinker = 0;
-    else
-        PrepareNameLinker();
+    WriteSettings settings;
+    settings.OutputDir = outputFolder;
+    settings.LogDimensions = Options.LogDimensions;
+    settings.PrefixFormatName = Options.PrefixFormatName;
+    settings.ExportNormals = Options.ExportNormals;
+    settings.UpdateExisting = Options.UpdateExisting;
+    settings.RemoveAlpha = !Options.NoAlphaRemoval;
+    settings.UseNameLinker = !Options.NoNameLinker;
+    settings.WritePngs = Options.WritePngs;
+    return settings;
 }
 
-bool OpenArchive(ExportSession& session)
+bool OpenArchive(IPakArchive& archive)
 {
-    session.File = Platform::OpenForReading(session.InputPath.c_str());
-    return session.File != Platform::InvalidFile && ReadHeader(session) && ReadEntryIndex(session);
+    archive.File = Platform::OpenForReading(archive.Path.c_str());
+    return archive.File != Platform::InvalidFile && ReadHeader(archive) && ReadEntryIndex(archive);
 }
 
-void PrintSummary(const ExportSession& session, const Pell::StopWatch& timer)
+// The progress listener lives as long as the run, on the utility library's heap.
+struct ProgressListener {
+    Progress bar;
+    ProgressListener() { ProgressCallback = new (std::nothrow) Pell::ClassCallback<Progress>(&bar, &Progress::Update); }
+    ~ProgressListener()
+    {
+        delete ProgressCallback;
+        ProgressCallback = nullptr;
+    }
+};
+
+void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
     // With nothing exported the share has no meaning; it shows as 0 rather than "inf".
-    if (!Options.NoNameLinker && session.LinkedCount != 0 && session.ExportedCount != 0)
-        linkedShare = static_cast<float>(static_cast<double>(session.LinkedCount) / session.ExportedCount * 100.0);
+    if (!Options.NoNameLinker && counts.Linked != 0 && counts.Exported != 0)
+        linkedShare = static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
 
     out << "\n\n\n";
-    out << DarkGrey << "DDS Exported: " << Grey << session.ExportedCount << GreyEndl;
+    out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
     if (Options.WritePngs)
-        out << DarkGrey << "PNG Written: " << Grey << session.PngWrittenCount << GreyEndl;
-    if (session.WriteFailedCount > 0)
-        out << DarkGrey << "Write Failed: " << Red << session.WriteFailedCount << GreyEndl;
-    if (session.UndecodableCount > 0)
-        out << DarkGrey << "Not Decodable: " << Red << session.UndecodableCount << GreyEndl;
+        out << DarkGrey << "PNG Written: " << Grey << counts.PngWritten << GreyEndl;
+    if (counts.WriteFailed > 0)
+        out << DarkGrey << "Write Failed: " << Red << counts.WriteFailed << GreyEndl;
+    if (counts.Undecodable > 0)
+        out << DarkGrey << "Not Decodable: " << Red << counts.Undecodable << GreyEndl;
     if (!Options.NoNameLinker)
-        out << DarkGrey << "IWI Names Linked: " << Grey << session.LinkedCount << " (" << Red << std::setprecision(3)
+        out << DarkGrey << "IWI Names Linked: " << Grey << counts.Linked << " (" << Red << std::setprecision(3)
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
     PrintExportStats();
@@ -79,17 +80,18 @@ void PrintSummary(const ExportSession& session, const Pell::StopWatch& timer)
 
 } // namespace
 
-int RunExport()
+int RunExport(ExportMode mode)
 {
     Pell::StopWatch timer;
     const Pell::xStr outputFolder = ChooseOutputFolder();
-    ExportSession session(Options.InputPath, outputFolder);
+    IPakArchive archive(Options.InputPath);
 
-    Progress progress;
-    ProgressCallback = new (std::nothrow) Pell::ClassCallback<Progress>(&progress, &Progress::Update);
-    ApplyOptions(session);
+    const ProgressListener progress;
+    const WriteSettings settings = SettingsFromOptions(outputFolder);
+    if (settings.UseNameLinker)
+        PrepareNameLinker();
 
-    if (!Pell::Dir::FileExsits(session.InputPath.c_str()) || !HasIPakExtension(session)) {
+    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
         return 1;
     }
@@ -97,18 +99,19 @@ int RunExport()
     Options.InputPath.StripPath();
     std::cout << DarkGrey << "\nLoading: " << Grey << Options.InputPath.c_str() << "  ";
     timer.Start();
-    if (!OpenArchive(session)) {
+    if (!OpenArchive(archive)) {
         std::cout << Red << "Error";
         return 1;
     }
 
     std::cout << Green << "OK";
-    std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(session.EntryCount) << " iwi's"
+    std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount) << " iwi's"
               << GreyEndl;
     std::cout << DarkGrey << "Running Export....\n\n" << Grey;
-    ExportEntries(session);
+    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
+    ExportEntries(archive, writer, !Options.NoUpdateOverride, mode);
     timer.Stop();
 
-    PrintSummary(session, timer);
-    return session.WriteFailedCount == 0 && session.UndecodableCount == 0 ? 0 : 1;
+    PrintSummary(writer.Counts, timer);
+    return writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }

@@ -1,13 +1,10 @@
 #include "app/Options.h"
 
-#include "app/ConsoleStyle.h"
+#include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 
 #include <cstring>
 #include <iostream>
-
-OptionsRecord Options;
-std::int32_t FlipNormals = 1;
 
 namespace Pell {
 namespace Console {

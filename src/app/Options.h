@@ -1,28 +1,11 @@
-// The command line: the global Options record, its parser and the usage text.
+// The command line: the parser that fills the Options record, and the usage text.
 #pragma once
 
-#include "foundation/xStr.h"
+#include "foundation/OptionsRecord.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-
-struct OptionsRecord {
-    bool PrefixFormatName = false; // -p
-    bool LogDimensions = false;    // -d
-    bool ExportNormals = false;    // -n
-    bool UpdateExisting = false;   // -u
-    bool NoUpdateOverride = false; // -a
-    bool NoNameLinker = false;     // -l
-    bool NoAlphaRemoval = false;   // -ra
-    bool WritePngs = false;        // -png
-    Pell::xStr InputPath;          // -f, or the single argument
-    Pell::xStr OutputDir;          // -o; empty means the default folder
-};
-
-extern OptionsRecord Options;
-// 1 flips normal maps vertically; "-nf" sets it to 0. Only exactly 1 means flip.
-extern std::int32_t FlipNormals;
 
 namespace Pell {
 namespace Console {

@@ -1,34 +1,11 @@
 #include "app/Progress.h"
 
-#include "app/ConsoleStyle.h"
-#include "foundation/Memory.h"
+#include "foundation/ConsoleStyle.h"
 
 #include <iostream>
-#include <new>
 
 std::int32_t LastPercent = -1;
 Pell::Callback* ProgressCallback = nullptr;
-
-namespace Pell {
-
-void* Callback::operator new(std::size_t size)
-{
-    if (void* block = Mem_Alloc(size))
-        return block;
-    throw std::bad_alloc();
-}
-
-void* Callback::operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return Mem_Alloc(size);
-}
-
-void Callback::operator delete(void* block)
-{
-    Mem_Free(block);
-}
-
-} // namespace Pell
 
 void Progress::Update(std::int32_t value)
 {

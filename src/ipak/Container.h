@@ -1,13 +1,13 @@
 // Recognising an iPak archive and loading its header, section table and entry index.
 #pragma once
 
-struct ExportSession;
+#include "ipak/Archive.h"
 
 // True when the archive path's extension is "ipak" (letter case ignored).
-bool HasIPakExtension(ExportSession& session);
+bool HasIPakExtension(const IPakArchive& archive);
 // Reads and checks the header and section table from the start of the file. False when
 // the file is not an archive this tool can read; a short read is fatal.
-bool ReadHeader(ExportSession& session);
+bool ReadHeader(IPakArchive& archive);
 // Loads the entry index and the largest stored entry size. False when the index cannot
 // be held (an absurd entry count); a failed seek or short read is fatal.
-bool ReadEntryIndex(ExportSession& session);
+bool ReadEntryIndex(IPakArchive& archive);

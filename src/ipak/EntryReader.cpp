@@ -1,11 +1,8 @@
 #include "ipak/EntryReader.h"
 
-#include "app/ExportSession.h"
 #include "foundation/ByteOrder.h"
 #include "foundation/Memory.h"
-#include "ipak/FatalErrors.h"
 #include "ipak/IwiHeader.h"
-#include "texture/DdsWriter.h"
 
 #include <cstring>
 #include <lzo1x.h>
@@ -15,6 +12,13 @@ namespace {
 constexpr std::uint32_t PeekBytes = 13;
 
 enum class ChainResult { Decoded, Refused, NeedsLargerBuffer };
+
+// The walk over one chain: the block header in hand and the stored bytes it reads.
+struct Chain {
+    unsigned char Header[BlockHeaderBytes];
+    const unsigned char* Stored;
+    std::uint32_t StoredBytes;
+};
 
 // Finds "IWi" in the peeked bytes. It normally stands one byte in (after the first byte
 // of an LZO stream); a first chunk stored raw puts it at the very start, and the bytes
@@ -30,47 +34,22 @@ bool LocateIwiMagic(unsigned char (&peek)[PeekBytes])
     return false;
 }
 
-void LogDimensions(ExportSession& session, const unsigned char (&peek)[PeekBytes])
-{
-    const std::uint32_t size = LoadLE16(peek + 7) | (std::uint32_t{LoadLE16(peek + 9)} << 16);
-    for (int i = 0; i < session.SizeList.count; ++i)
-        if (session.SizeList[i] == size)
-            return;
-    session.SizeList.append(size);
-}
-
-bool GrowImageBuffer(ExportSession& session)
-{
-    if (session.ImageBufferBytes >= MaxImageBufferBytes)
-        return false;
-    std::uint64_t grown = session.ImageBufferBytes * 2;
-    if (grown > MaxImageBufferBytes)
-        grown = MaxImageBufferBytes;
-    unsigned char* buffer = static_cast<unsigned char*>(Mem_Alloc(static_cast<std::size_t>(grown)));
-    if (buffer == nullptr)
-        return false;
-    Mem_Free(session.ImageBuffer);
-    session.ImageBuffer = buffer;
-    session.ImageBufferBytes = grown;
-    return true;
-}
-
-// Decodes one chunk's stored bytes to session.ImageEnd; `produced` receives the bytes written.
-ChainResult DecodeChunk(ExportSession& session, const unsigned char* stored, std::uint32_t storedSize,
+// Decodes one chunk's stored bytes to image.End; `produced` receives the bytes written.
+ChainResult DecodeChunk(DecodedImage& image, const unsigned char* stored, std::uint32_t storedSize,
                         std::uint8_t kind, std::uint64_t& produced)
 {
-    const std::uint64_t room = session.ImageBufferBytes - static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer);
+    const std::uint64_t room = image.BufferBytes - static_cast<std::uint64_t>(image.End - image.Buffer);
     produced = 0;
     if (kind == ChunkRaw) {
         if (storedSize > room)
             return ChainResult::NeedsLargerBuffer;
-        std::memcpy(session.ImageEnd, stored, storedSize);
+        std::memcpy(image.End, stored, storedSize);
         produced = storedSize;
         return ChainResult::Decoded;
     }
     if (kind == ChunkLzo) {
         lzo_uint outLength = static_cast<lzo_uint>(room);
-        const int result = lzo1x_decompress_safe(stored, storedSize, session.ImageEnd, &outLength, nullptr);
+        const int result = lzo1x_decompress_safe(stored, storedSize, image.End, &outLength, nullptr);
         if (result == LZO_E_OUTPUT_OVERRUN)
             return ChainResult::NeedsLargerBuffer;
         // Trailing bytes after the end marker are harmless; every other code is damage.
@@ -90,29 +69,29 @@ bool IsKnownChunk(const unsigned char* command)
     return kind == ChunkRaw || kind == ChunkLzo;
 }
 
-ChainResult DecodeChain(ExportSession& session, const IPakEntry& entry)
+ChainResult DecodeChain(Chain& chain, const IPakEntry& entry, DecodedImage& image)
 {
-    session.ImageEnd = session.ImageBuffer;
-    std::uint64_t source = 0;   // offset into ReadBuffer
+    image.End = image.Buffer;
+    std::uint64_t source = 0;   // offset into the stored bytes
     std::uint64_t consumed = BlockHeaderBytes;
     for (;;) {
-        const int chunks = session.BlockHeader[3];
+        const int chunks = chain.Header[3];
         if (chunks > MaxChunksPerBlock)
             return ChainResult::Refused;
         std::uint64_t total = 0;
         for (int c = 0; c < chunks; ++c) {
-            const unsigned char* command = session.BlockHeader + 4 + 4 * c;
+            const unsigned char* command = chain.Header + 4 + 4 * c;
             const std::int16_t storedSize = LoadLE16Signed(command);
             if (storedSize < 0 || !IsKnownChunk(command))
                 return ChainResult::Refused;
             const std::uint32_t size = static_cast<std::uint32_t>(storedSize);
-            if (size > session.ReadBytes || source > session.ReadBytes - size)
+            if (size > chain.StoredBytes || source > chain.StoredBytes - size)
                 return ChainResult::Refused;
             std::uint64_t produced = 0;
-            const ChainResult result = DecodeChunk(session, session.ReadBuffer + source, size, command[3], produced);
+            const ChainResult result = DecodeChunk(image, chain.Stored + source, size, command[3], produced);
             if (result != ChainResult::Decoded)
                 return result;
-            session.ImageEnd += produced;
+            image.End += produced;
             source += size;
             total += size;
         }
@@ -122,80 +101,117 @@ ChainResult DecodeChain(ExportSession& session, const IPakEntry& entry)
         if (consumed >= entry.Size)
             return ChainResult::Decoded;
         // The next block's header is inside the entry's own stored bytes.
-        if (source > session.ReadBytes || session.ReadBytes - source < BlockHeaderBytes)
+        if (source > chain.StoredBytes || chain.StoredBytes - source < BlockHeaderBytes)
             return ChainResult::Refused;
-        std::memcpy(session.BlockHeader, session.ReadBuffer + source, BlockHeaderBytes);
+        std::memcpy(chain.Header, chain.Stored + source, BlockHeaderBytes);
         source += BlockHeaderBytes;
     }
+}
+
+void Fail(DecodedImage& image)
+{
+    image.Outcome = DecodeOutcome::ReadFailed;
+    image.ReadErrorCode = Platform::LastError();
+}
+
+} // namespace
+
+bool DecodeBlocks(const unsigned char* firstHeader, const unsigned char* stored, std::uint32_t storedBytes,
+                  const IPakEntry& entry, DecodedImage& image)
+{
+    Chain chain{};
+    chain.Stored = stored;
+    chain.StoredBytes = storedBytes;
+    for (;;) {
+        // A rare image larger than the buffer is decoded again from the first block.
+        std::memcpy(chain.Header, firstHeader, BlockHeaderBytes);
+        const ChainResult result = DecodeChain(chain, entry, image);
+        if (result == ChainResult::Decoded)
+            return static_cast<std::uint64_t>(image.End - image.Buffer) >= IwiHeaderBytes;
+        if (result == ChainResult::Refused || !image.Grow())
+            return false;
+    }
+}
+
+EntryReader::EntryReader(const IPakArchive& archive, bool exportNormals)
+    : archive_(archive), exportNormals_(exportNormals)
+{
+}
+
+EntryReader::~EntryReader()
+{
+    Mem_Free(stored_);
+}
+
+bool EntryReader::Reserve()
+{
+    // No entry can hold more stored bytes than the file does; a forged size must not
+    // cost a huge allocation before its read fails.
+    const std::uint64_t fileSize = Platform::FileSize(archive_.File);
+    storedCapacity_ = static_cast<std::uint32_t>(fileSize < archive_.LargestEntry ? fileSize : archive_.LargestEntry);
+    stored_ = static_cast<unsigned char*>(Mem_Alloc(storedCapacity_));
+    return stored_ != nullptr;
 }
 
 // Reads the stored bytes after the first header; those up to `offset` were peeked and
 // are at hand. The entry's own bytes must all be there; the 128 bytes beyond it that the
 // chain walk may look at are taken as far as the file has them, so the archive's last
 // entry exports too.
-void ReadStoredBytes(ExportSession& session, const IPakEntry& entry, const unsigned char* peeked,
-                     std::uint64_t offset)
+void EntryReader::ReadStoredBytes(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
+                                  DecodedImage& image)
 {
     const std::uint32_t own = entry.Size > BlockHeaderBytes ? entry.Size - BlockHeaderBytes : 0;
-    if (own > session.ReadBufferBytes)
-        ReadError();
-    const std::uint32_t wanted = entry.Size < session.ReadBufferBytes ? entry.Size : session.ReadBufferBytes;
+    if (own > storedCapacity_)
+        return Fail(image);
+    const std::uint32_t wanted = entry.Size < storedCapacity_ ? entry.Size : storedCapacity_;
     const std::uint32_t fromPeek = wanted < PeekBytes ? wanted : PeekBytes;
-    std::memcpy(session.ReadBuffer, peeked, fromPeek);
-    session.ReadBytes = fromPeek + static_cast<std::uint32_t>(
-        Platform::ReadBytesAt(session.File, session.ReadBuffer + fromPeek, wanted - fromPeek, offset));
-    if (session.ReadBytes < own)
-        ReadError();
+    std::memcpy(stored_, peeked, fromPeek);
+    storedBytes_ = fromPeek + static_cast<std::uint32_t>(
+        Platform::ReadBytesAt(archive_.File, stored_ + fromPeek, wanted - fromPeek, offset));
+    if (storedBytes_ < own)
+        Fail(image);
 }
 
-} // namespace
-
-bool DecodeBlocks(ExportSession& session, const IPakEntry& entry)
+void EntryReader::Read(std::int32_t index, DecodedImage& image)
 {
-    unsigned char firstHeader[BlockHeaderBytes];
-    std::memcpy(firstHeader, session.BlockHeader, BlockHeaderBytes);
-    for (;;) {
-        const ChainResult result = DecodeChain(session, entry);
-        if (result == ChainResult::Decoded)
-            return static_cast<std::uint64_t>(session.ImageEnd - session.ImageBuffer) >= IwiHeaderBytes;
-        if (result == ChainResult::Refused || !GrowImageBuffer(session))
-            return false;
-        // A rare image larger than the buffer: decode again from the first block.
-        std::memcpy(session.BlockHeader, firstHeader, BlockHeaderBytes);
-    }
-}
+    const IPakEntry& entry = archive_.Entries[index];
+    image.Index = index;
+    image.Entry = entry;
+    image.Outcome = DecodeOutcome::PassedOver;
+    image.PeekedFormat = -1;
+    image.PeekedSize = 0;
+    image.Header = IwiHeader{};
+    image.ReadErrorCode = 0;
+    image.End = image.Buffer;
 
-int ReadEntry(ExportSession& session, const IPakEntry& entry)
-{
     // The entry's place wraps at 32 bits, as the offsets in the index do. Positioned reads
     // need no seek: the first header and the peek come in one, and the stored bytes
     // continue where the peek ends.
-    const std::uint64_t start = static_cast<std::uint32_t>(session.DataOffset + entry.Offset);
+    const std::uint64_t start = static_cast<std::uint32_t>(archive_.DataOffset + entry.Offset);
     unsigned char front[BlockHeaderBytes + PeekBytes];
-    if (Platform::ReadBytesAt(session.File, front, sizeof front, start) != sizeof front)
-        ReadError();
-    std::memcpy(session.BlockHeader, front, BlockHeaderBytes);
+    if (Platform::ReadBytesAt(archive_.File, front, sizeof front, start) != sizeof front)
+        return Fail(image);
     const unsigned char* const peeked = front + BlockHeaderBytes;
     unsigned char peek[PeekBytes];
     std::memcpy(peek, peeked, PeekBytes);
 
     if (!LocateIwiMagic(peek))
-        return 0;
+        return;
     const int code = peek[5];
     if (code >= FormatCodeCount)
-        return 0;
-    ++FormatCounters[code];
-    if (session.LogDimensions)
-        LogDimensions(session, peek);
-    if (FormatNames[code] == nullptr || (code == FormatNormal && !session.ExportNormals))
-        return 0;
+        return;
+    image.PeekedFormat = code;
+    image.PeekedSize = LoadLE16(peek + 7) | (std::uint32_t{LoadLE16(peek + 9)} << 16);
+    if (FormatNames[code] == nullptr || (code == FormatNormal && !exportNormals_))
+        return;
 
-    ReadStoredBytes(session, entry, peeked, start + sizeof front);
-    if (!DecodeBlocks(session, entry)) {
-        ++session.UndecodableCount;
-        return 0;
+    ReadStoredBytes(entry, peeked, start + sizeof front, image);
+    if (image.Outcome == DecodeOutcome::ReadFailed)
+        return;
+    if (!DecodeBlocks(front, stored_, storedBytes_, entry, image)) {
+        image.Outcome = DecodeOutcome::NotDecodable;
+        return;
     }
-    if (!WriteImage(session, entry))
-        return 0;
-    return code == FormatNormal ? 2 : 1;
+    image.Header = DecodeIwiHeader(image.Buffer);
+    image.Outcome = DecodeOutcome::Decoded;
 }

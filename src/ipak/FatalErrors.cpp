@@ -1,6 +1,6 @@
 #include "ipak/FatalErrors.h"
 
-#include "app/ConsoleStyle.h"
+#include "foundation/ConsoleStyle.h"
 #include "platform/Platform.h"
 
 #include <cstdlib>
@@ -41,7 +41,11 @@ void SeekError()
 
 void ReadError()
 {
-    const std::uint32_t code = Platform::LastError();
+    ReadError(Platform::LastError());
+}
+
+void ReadError(std::uint32_t code)
+{
     std::cout << Red << "Read Error: " << DarkGrey << code;
     EndRun();
 }

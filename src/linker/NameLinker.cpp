@@ -1,6 +1,6 @@
 #include "linker/NameLinker.h"
 
-#include "app/ConsoleStyle.h"
+#include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "linker/PilkReader.h"

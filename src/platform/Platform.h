@@ -45,7 +45,8 @@ void WaitForKey();
 using FileHandle = std::intptr_t;
 constexpr FileHandle InvalidFile = -1;
 
-// The error code of the last failed call below (errno here), 0 when none failed.
+// The error code of the last failed call below on the calling thread (errno here), 0
+// when none failed.
 std::uint32_t LastError();
 
 FileHandle OpenForReading(const char* path);

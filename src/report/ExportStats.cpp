@@ -1,7 +1,7 @@
 #include "report/ExportStats.h"
 
-#include "app/ConsoleStyle.h"
-#include "app/Options.h"
+#include "foundation/ConsoleStyle.h"
+#include "foundation/OptionsRecord.h"
 #include "ipak/IwiHeader.h"
 
 #include <iostream>

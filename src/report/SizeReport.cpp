@@ -1,6 +1,6 @@
 #include "report/SizeReport.h"
 
-#include "app/ConsoleStyle.h"
+#include "foundation/ConsoleStyle.h"
 
 #include <algorithm>
 #include <deque>

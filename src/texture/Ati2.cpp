@@ -1,6 +1,6 @@
 #include "texture/Ati2.h"
 
-#include "app/Options.h"
+#include "foundation/OptionsRecord.h"
 #include "texture/Ati2Block.h"
 #include "texture/FlipBlocks.h"
 

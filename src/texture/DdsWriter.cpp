@@ -1,6 +1,5 @@
 #include "texture/DdsWriter.h"
 
-#include "app/ExportSession.h"
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
@@ -9,7 +8,6 @@
 #include "texture/FormatDescriptors.h"
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
-#include "texture/PngStage.h"
 #include "texture/TgaWriter.h"
 
 namespace {
@@ -51,29 +49,29 @@ Layout PlanLayout(const IwiHeader& header, const FormatDescriptor& descriptor)
 }
 
 // Takes `bytes` from the top of the decoded data and writes them.
-void WriteFromTop(ExportSession& session, Pell::OutputFile& file, std::uint64_t bytes)
+void WriteFromTop(DecodedImage& image, Pell::OutputFile& file, std::uint64_t bytes)
 {
-    session.ImageEnd -= bytes;
-    file.Write(session.ImageEnd, static_cast<std::size_t>(bytes));
+    image.End -= bytes;
+    file.Write(image.End, static_cast<std::size_t>(bytes));
 }
 
-void WriteLevels(ExportSession& session, Pell::OutputFile& file, const IwiHeader& header,
+void WriteLevels(const WriteStage& stage, DecodedImage& image, Pell::OutputFile& file, const IwiHeader& header,
                  const FormatDescriptor& descriptor, const Layout& layout)
 {
     if (header.IsCubeMap()) {
         // Faces are written from the last stored to the first; cube maps carry no levels.
         const std::uint64_t face = LevelSize(header.Width, header.Height, descriptor);
         for (int i = 0; i < CubeFaces; ++i)
-            WriteFromTop(session, file, face);
+            WriteFromTop(image, file, face);
         return;
     }
-    const bool removeAlpha = AlphaRemovalApplies(header, session.RemoveAlpha != 0);
+    const bool removeAlpha = AlphaRemovalApplies(header, stage.Settings.RemoveAlpha);
     std::uint32_t w = static_cast<std::uint32_t>(header.Width), h = static_cast<std::uint32_t>(header.Height);
     for (std::uint32_t i = 0; i < layout.WrittenLevels; ++i) {
         const std::uint64_t size = LevelSize(w, h, descriptor);
         if (removeAlpha)
-            RemoveLevelAlpha(w, h, session.ImageEnd - size);
-        WriteFromTop(session, file, size);
+            RemoveLevelAlpha(w, h, image.End - size);
+        WriteFromTop(image, file, size);
         w = (w + 1) / 2;
         h = (h + 1) / 2;
     }
@@ -94,77 +92,74 @@ struct Outputs {
 
 // Each file is kept on its own when it exists and update mode is off, so a texture kept
 // from an earlier run without -png still gets its .png.
-Outputs PlanOutputs(const ExportSession& session, const Pell::xStr& baseName, bool normalMap)
+Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, bool normalMap)
 {
     Outputs outputs;
     outputs.Main = baseName;
     outputs.Main += normalMap ? ".tga" : ".dds";
-    outputs.WriteMain = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Main.c_str());
-    if (session.Pictures) {
+    outputs.WriteMain = stage.Settings.UpdateExisting || !Pell::Dir::FileExsits(outputs.Main.c_str());
+    if (stage.Pictures) {
         outputs.Png = baseName;
         outputs.Png += ".png";
-        outputs.WritePng = session.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
+        outputs.WritePng = stage.Settings.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
     }
     return outputs;
 }
 
-bool WriteDds(ExportSession& session, const IwiHeader& header, const FormatDescriptor& descriptor,
-              const Layout& layout, const char* path)
+bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& descriptor, const Layout& layout,
+              const char* path)
 {
     Pell::OutputFile file;
     if (!file.Create(path))
-        return Refuse(session.WriteFailedCount);
+        return Refuse(stage.Counts.WriteFailed);
     unsigned char ddsHeader[DdsHeaderBytes];
-    BuildDdsHeader(ddsHeader, header, layout.DeclaredLevels);
+    BuildDdsHeader(ddsHeader, image.Header, layout.DeclaredLevels);
     file.Write(ddsHeader, sizeof ddsHeader);
-    WriteLevels(session, file, header, descriptor, layout);
+    WriteLevels(stage, image, file, image.Header, descriptor, layout);
     if (!file.Commit())
-        return Refuse(session.WriteFailedCount);
+        return Refuse(stage.Counts.WriteFailed);
     return true;
 }
 
-bool WriteNormalOutputs(ExportSession& session, const IwiHeader& header, const Outputs& outputs)
+bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs)
 {
-    if (!DecodeNormalMap(session, header))
+    if (!DecodeNormalMap(stage, image))
         return false;
     bool exported = true;
-    if (outputs.WriteMain && !WriteTga(session.NormalImage, outputs.Main.c_str()))
-        exported = Refuse(session.WriteFailedCount);
+    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
+        exported = Refuse(stage.Counts.WriteFailed);
     if (outputs.WritePng)
-        session.Pictures->AddNormalMap(session.NormalImage, outputs.Png.c_str());
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str());
     return exported;
 }
 
 } // namespace
 
-bool WriteImage(ExportSession& session, const IPakEntry& entry)
+bool WriteImage(WriteStage& stage, DecodedImage& image)
 {
-    const IwiHeader header = DecodeIwiHeader(session.ImageBuffer);
+    const IwiHeader& header = image.Header;
     const FormatDescriptor* descriptor = FindFormatDescriptor(header.Format);
-    Pell::xStr name = ComposeOutputName(session, header.Format, entry.NameKey);
+    Pell::xStr name = ComposeOutputName(stage, header.Format, image.Entry.NameKey);
     if (descriptor == nullptr || header.Width <= 0 || header.Height <= 0)
-        return Refuse(session.UndecodableCount);
-    if (header.Format == FormatNormal && !session.ExportNormals)
-        return Refuse(session.UndecodableCount);
+        return Refuse(stage.Counts.Undecodable);
+    if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
+        return Refuse(stage.Counts.Undecodable);
 
     const bool normalMap = header.Format == FormatNormal;
-    const Outputs outputs = PlanOutputs(session, name, normalMap);
+    const Outputs outputs = PlanOutputs(stage, name, normalMap);
     if (!outputs.WriteMain && !outputs.WritePng)
         return true;
     if (normalMap)
-        return WriteNormalOutputs(session, header, outputs);
+        return WriteNormalOutputs(stage, image, outputs);
 
     const Layout layout = PlanLayout(header, *descriptor);
-    const std::uint64_t available = session.DecodedPixelBytes();
+    const std::uint64_t available = image.DecodedPixelBytes();
     if (layout.TotalBytes > available)
-        return Refuse(session.UndecodableCount);
+        return Refuse(stage.Counts.Undecodable);
 
-    // The picture is taken from the decoded levels as they stand before the .dds write
-    // consumes them.
-    const unsigned char* const levelsEnd = session.ImageEnd;
-    const bool exported = !outputs.WriteMain || WriteDds(session, header, *descriptor, layout, outputs.Main.c_str());
+    // The picture's source is copied before the .dds write consumes the levels.
     if (outputs.WritePng)
-        session.Pictures->AddTexture(header, levelsEnd, available, AlphaRemovalApplies(header, session.RemoveAlpha != 0),
-                                     outputs.Png.c_str());
-    return exported;
+        stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
+                                   outputs.Png.c_str());
+    return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
 }

@@ -1,6 +1,5 @@
 #include "texture/NormalMap.h"
 
-#include "app/ExportSession.h"
 #include "texture/Ati2.h"
 #include "texture/FormatDescriptors.h"
 #include "texture/TgaWriter.h"
@@ -15,31 +14,32 @@ bool Refuse(std::uint32_t& counter)
 
 } // namespace
 
-bool DecodeNormalMap(ExportSession& session, const IwiHeader& header)
+bool DecodeNormalMap(WriteStage& stage, DecodedImage& image)
 {
+    const IwiHeader& header = image.Header;
     if (header.Width <= 0 || header.Height <= 0)
-        return Refuse(session.UndecodableCount);
+        return Refuse(stage.Counts.Undecodable);
     const std::uint32_t width = static_cast<std::uint32_t>(header.Width);
     const std::uint32_t height = static_cast<std::uint32_t>(header.Height);
     // Only the full-size level, the last in the decoded data, is exported.
     const std::uint64_t levelBytes = LevelSize(width, height, *FindFormatDescriptor(FormatNormal));
-    if (levelBytes > session.DecodedPixelBytes())
-        return Refuse(session.UndecodableCount);
+    if (levelBytes > image.DecodedPixelBytes())
+        return Refuse(stage.Counts.Undecodable);
 
     ATI2 converter;
-    converter.SetLevel(width, height, session.ImageEnd - levelBytes, &session.NormalImage);
+    converter.SetLevel(width, height, image.End - levelBytes, &stage.NormalImage);
     if (!converter.PrepareOutput())
-        return Refuse(session.WriteFailedCount);
+        return Refuse(stage.Counts.WriteFailed);
     converter.Convert();
     return true;
 }
 
-bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName)
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName)
 {
-    if (!DecodeNormalMap(session, header))
+    if (!DecodeNormalMap(stage, image))
         return false;
     baseName += ".tga";
-    if (!WriteTga(session.NormalImage, baseName.c_str()))
-        return Refuse(session.WriteFailedCount);
+    if (!WriteTga(stage.NormalImage, baseName.c_str()))
+        return Refuse(stage.Counts.WriteFailed);
     return true;
 }

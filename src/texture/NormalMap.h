@@ -2,19 +2,17 @@
 #pragma once
 
 #include "foundation/xStr.h"
-#include "ipak/IwiHeader.h"
+#include "texture/WriteStage.h"
 
-struct ExportSession;
-
-// Decodes the full-size level that ends at session.ImageEnd into session.NormalImage,
-// flipping the stored blocks in place first unless "-nf" was given, so it is done once
-// per image. False when it cannot; the session's UndecodableCount or WriteFailedCount
-// (no memory for the pixels) says why.
-bool DecodeNormalMap(ExportSession& session, const IwiHeader& header);
+// Decodes the full-size level of `image` (the last in its decoded data) into the stage's
+// NormalImage. The stored blocks are flipped in place first unless "-nf" was given, so
+// an image is decoded once. False when it cannot; the stage's Undecodable or WriteFailed
+// (no memory for the pixels) count says why.
+bool DecodeNormalMap(WriteStage& stage, DecodedImage& image);
 // DecodeNormalMap, then writes the pixels as baseName + ".tga". True when the file was
-// written; on failure the session's WriteFailedCount or UndecodableCount grows and no
-// file is left behind.
-bool WriteNormalMap(ExportSession& session, const IwiHeader& header, Pell::xStr baseName);
-// Releases what the normal-map export keeps between images beyond the session (called
+// written; on failure the stage's WriteFailed or Undecodable count grows and no file is
+// left behind.
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName);
+// Releases what the normal-map export keeps between images beyond the export (called
 // once at process end). The flip works in place today, so this has nothing to free.
 void FreeFlipScratch();

@@ -1,21 +1,22 @@
 #include "texture/OutputName.h"
 
-#include "app/ExportSession.h"
 #include "ipak/IwiHeader.h"
 #include "linker/NameLinker.h"
+#include "platform/Platform.h"
+#include "texture/WriteStage.h"
 
-Pell::xStr ComposeOutputName(ExportSession& session, int formatCode, std::uint32_t nameKey)
+Pell::xStr ComposeOutputName(WriteStage& stage, int formatCode, std::uint32_t nameKey)
 {
-    Pell::xStr name = session.OutputDir;
+    Pell::xStr name = stage.Settings.OutputDir;
     if (!name.IsEmpty() && !Platform::IsPathSeparator(name.Last()))
         name += Platform::PathSeparator;
-    if (session.PrefixFormatName && formatCode >= 0 && formatCode < FormatCodeCount && FormatNames[formatCode]) {
+    if (stage.Settings.PrefixFormatName && formatCode >= 0 && formatCode < FormatCodeCount && FormatNames[formatCode]) {
         name += FormatNames[formatCode];
         name += '_';
     }
-    if (session.UseNameLinker) {
+    if (stage.Settings.UseNameLinker) {
         if (AppendLinkedName(name, nameKey))
-            ++session.LinkedCount;
+            ++stage.Counts.Linked;
     } else {
         name.AppendUnsigned(nameKey);
     }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct ExportSession;
+struct WriteStage;
 
-// The output path without extension. Counts a linked name in session.LinkedCount.
-Pell::xStr ComposeOutputName(ExportSession& session, int formatCode, std::uint32_t nameKey);
+// The output path without extension. Counts a linked name in the stage's Linked count.
+Pell::xStr ComposeOutputName(WriteStage& stage, int formatCode, std::uint32_t nameKey);

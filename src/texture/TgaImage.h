@@ -1,4 +1,4 @@
-// A decoded 32-bit image, kept by the export session and reused from normal map to
+// A decoded 32-bit image, kept by the write stage and reused from normal map to
 // normal map: its pixel storage only grows.
 #pragma once
 

@@ -1,5 +1,5 @@
 #include "fixture/Fixture.h"
-#include "ipak/ExportLoop.h"
+#include "app/ExportLoop.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "app/ExportSession.h"
 #include "fixture/Fixture.h"
 #include "foundation/Memory.h"
 #include "ipak/IwiHeader.h"
 #include "support/ToolRun.h"
 #include "texture/NormalMap.h"
+#include "texture/WriteStage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +11,21 @@
 
 namespace {
 
-// A session whose decode buffer holds `image` the way ReadEntry leaves it.
+// A write stage and a decoded image that holds `iwi` the way the decode stage leaves it.
 struct LoadedSession {
-    ExportSession session{"in.ipak", "out"};
-    IwiHeader header{};
+    WriteStage stage{WriteSettings{}, 1, nullptr};
+    DecodedImage image;
 
     void Load(const fixture::Bytes& iwi)
     {
-        if (session.ImageBufferBytes < iwi.size()) {
-            Mem_Free(session.ImageBuffer);
-            session.ImageBuffer = static_cast<unsigned char*>(Mem_Alloc(iwi.size()));
-            session.ImageBufferBytes = iwi.size();
+        if (image.BufferBytes < iwi.size()) {
+            Mem_Free(image.Buffer);
+            image.Buffer = static_cast<unsigned char*>(Mem_Alloc(iwi.size()));
+            image.BufferBytes = iwi.size();
         }
-        std::memcpy(session.ImageBuffer, iwi.data(), iwi.size());
-        session.ImageEnd = session.ImageBuffer + iwi.size();
-        header = DecodeIwiHeader(session.ImageBuffer);
+        std::memcpy(image.Buffer, iwi.data(), iwi.size());
+        image.End = image.Buffer + iwi.size();
+        image.Header = DecodeIwiHeader(image.Buffer);
     }
 };
 
@@ -45,7 +45,7 @@ TEST(NormalMapWriter, PixelStorageIsReusedAndOnlyGrows)
 {
     support::TempDir dir;
     LoadedSession loaded;
-    const TgaImage& image = loaded.session.NormalImage;
+    const TgaImage& image = loaded.stage.NormalImage;
     struct Step {
         int w, h;
         bool grows;
@@ -56,7 +56,7 @@ TEST(NormalMapWriter, PixelStorageIsReusedAndOnlyGrows)
     int n = 0;
     for (const Step& step : steps) {
         loaded.Load(NormalMap(step.w, step.h).iwi);
-        ASSERT_TRUE(WriteNormalMap(loaded.session, loaded.header, (dir / std::to_string(n++)).c_str()));
+        ASSERT_TRUE(WriteNormalMap(loaded.stage, loaded.image, (dir / std::to_string(n++)).c_str()));
         EXPECT_EQ(image.Size, std::uint32_t(step.w * step.h * 4));
         if (step.grows) {
             EXPECT_EQ(image.Capacity, image.Size);
@@ -95,12 +95,12 @@ TEST(NormalMapWriter, RefusesWhatItCannotDecodeOrWrite)
         fixture::Bytes iwi = c.w > 0 && c.h > 0 ? NormalMap(c.w, c.h).iwi : NormalMap(4, 4).iwi;
         iwi.resize(iwi.size() - c.cut);
         loaded.Load(iwi);
-        loaded.header.Width = std::int16_t(c.w);
-        loaded.header.Height = std::int16_t(c.h);
+        loaded.image.Header.Width = std::int16_t(c.w);
+        loaded.image.Header.Height = std::int16_t(c.h);
         const std::string base = c.missingFolder ? dir / "missing/map" : dir / c.name;
-        EXPECT_FALSE(WriteNormalMap(loaded.session, loaded.header, base.c_str())) << c.name;
-        EXPECT_EQ(loaded.session.UndecodableCount, c.undecodable ? 1u : 0u) << c.name;
-        EXPECT_EQ(loaded.session.WriteFailedCount, c.undecodable ? 0u : 1u) << c.name;
+        EXPECT_FALSE(WriteNormalMap(loaded.stage, loaded.image, base.c_str())) << c.name;
+        EXPECT_EQ(loaded.stage.Counts.Undecodable, c.undecodable ? 1u : 0u) << c.name;
+        EXPECT_EQ(loaded.stage.Counts.WriteFailed, c.undecodable ? 0u : 1u) << c.name;
     }
     EXPECT_TRUE(support::ListFiles(dir.path()).empty());
 }

@@ -9,7 +9,9 @@
 namespace Platform {
 
 namespace {
-std::uint32_t lastError = 0;
+// Per thread, as the system keeps errno: a decoding thread's failed read must not be
+// mistaken for, or overwrite, the writer's.
+thread_local std::uint32_t lastError = 0;
 
 void RecordError()
 {

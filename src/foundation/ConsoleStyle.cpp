@@ -1,4 +1,4 @@
-#include "app/ConsoleStyle.h"
+#include "foundation/ConsoleStyle.h"
 
 #include "platform/Platform.h"
 

@@ -1,0 +1,59 @@
+// The decode stage as the export loop sees it: the archive's entries, decoded in index
+// order, one image at a time. With decoding threads the entries are decoded a few ahead
+// of the caller into a fixed pool of images, so memory stays bounded however large the
+// archive; without, each entry is decoded on the caller's thread when it is asked for.
+// Either way the caller receives the same images in the same order.
+#pragma once
+
+#include "ipak/Archive.h"
+#include "ipak/DecodedImage.h"
+#include "ipak/EntryReader.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class DecodeAhead {
+public:
+    // `decodeThreads` 0 decodes on the caller's thread.
+    DecodeAhead(const IPakArchive& archive, bool exportNormals, int decodeThreads);
+    ~DecodeAhead();
+    DecodeAhead(const DecodeAhead&) = delete;
+    DecodeAhead& operator=(const DecodeAhead&) = delete;
+
+    // Takes every buffer and starts the threads; false (with nothing started) when the
+    // buffers cannot be had.
+    bool Start();
+    // The next entry's image, in index order. It stays the caller's until Release.
+    DecodedImage& Next();
+    // Gives the image from Next back for the decoding of a later entry.
+    void Release(DecodedImage& image);
+    // Stops the threads and waits for them; what they decoded ahead is dropped. Called
+    // before anything ends the process, and by the destructor.
+    void Stop();
+
+private:
+    enum class SlotState { Free, Decoding, Ready, Taken };
+    struct Slot {
+        DecodedImage Image;
+        SlotState State = SlotState::Free;
+    };
+
+    void DecodeLoop(EntryReader& reader);
+
+    const IPakArchive& archive_;
+    const bool exportNormals_;
+    const int threadCount_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::unique_ptr<EntryReader>> readers_;
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::int32_t nextToDecode_ = 0;  // the next entry a thread claims
+    std::int32_t nextToTake_ = 0;    // the next entry the caller receives
+    bool stopping_ = false;
+};

@@ -1,0 +1,61 @@
+// The write stage: everything that happens to an entry after it is decoded. It takes
+// the decoded images in index order and counts them, logs their sizes, names them, makes
+// flagged DXT5 alpha opaque, writes the .dds or .tga file and reports progress. It never
+// reads the archive.
+#pragma once
+
+#include "foundation/Callback.h"
+#include "foundation/List.h"
+#include "foundation/xStr.h"
+#include "ipak/DecodedImage.h"
+#include "texture/PngStage.h"
+#include "texture/TgaImage.h"
+
+#include <cstdint>
+#include <memory>
+
+struct WriteSettings {
+    Pell::xStr OutputDir;
+    bool PrefixFormatName = false;
+    bool ExportNormals = false;
+    bool UpdateExisting = false;
+    bool UseNameLinker = true;
+    bool RemoveAlpha = true;
+    bool LogDimensions = false;
+    bool WritePngs = false;
+};
+
+struct WriteCounts {
+    std::uint32_t Exported = 0;
+    std::uint32_t Linked = 0;       // exported or skipped images named from the database
+    std::uint32_t WriteFailed = 0;  // outputs that could not be created or written
+    std::uint32_t Undecodable = 0;  // entries whose stored data could not be decoded
+    std::uint32_t PngWritten = 0;   // .png pictures written
+};
+
+struct WriteStage {
+    // `progress` (may be null) hears the percentage done of `entryCount` entries.
+    WriteStage(const WriteSettings& settings, std::int32_t entryCount, Pell::Callback* progress);
+    ~WriteStage();
+    WriteStage(const WriteStage&) = delete;
+    WriteStage& operator=(const WriteStage&) = delete;
+
+    WriteSettings Settings;
+    WriteCounts Counts;
+    Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
+    TgaImage NormalImage;                // reused from normal map to normal map
+    std::unique_ptr<PngStage> Pictures;  // with -png: makes and writes the .png files
+
+    Pell::Callback* ProgressListener;
+    double ProgressStep;
+    std::int32_t LastProgress = 0;
+};
+
+// Takes the next entry's decoded image (which must not be a failed read). The image's
+// levels are consumed: alpha removal rewrites them and image.End moves down.
+void WriteEntry(WriteStage& stage, DecodedImage& image);
+// Waits for the pictures still being made and counts them; nothing is written after it.
+// Called before anything ends the run.
+void FinishPictures(WriteStage& stage);
+// Finishes the pictures, then reports 100 once every entry was taken.
+void FinishWrites(WriteStage& stage);
