@@ -196,4 +196,26 @@ TEST(PngExport, PictureThatCannotBeWrittenIsAWriteFailure)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1000.png/inside"));
 }
 
+// An archive cut short in its last entry: the run ends with the read error, and the
+// pictures of the entries before it are written in full first.
+TEST(PngExport, ReadErrorComesAfterThePicturesBeforeIt)
+{
+    support::TempDir dir;
+    // Pictures large enough to be still in the making when the error is reached.
+    const std::vector<Image> images = {MakeImage(Describe(DXT1, 1024, 1024, true)), MakeImage(Describe(DXT5, 512, 512)),
+                                       MakeImage(Describe(RGBA8, 64, 64, false, 0, 5))};
+    const Bytes whole = ArchiveOfImages(images);
+    // The last entry's stored bytes end the file; half of the RGBA8 level is gone.
+    WriteFile(dir / "cut.ipak", Bytes(whole.begin(), whole.end() - 64 * 64 * 2));
+
+    const support::RunResult run = faults::RunBounded({"-f", dir / "cut.ipak", "-l", "-png", "-o", dir / "out"});
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_EQ(support::ListFiles(dir / "out"), (std::vector<std::string>{"1000.dds", "1000.png", "1001.dds", "1001.png"}));
+    const Bytes png = ReadFile(dir / "out/1000.png");
+    ASSERT_GT(png.size(), 12u);
+    EXPECT_EQ(Bytes(png.end() - 8, png.end() - 4), (Bytes{'I', 'E', 'N', 'D'}));
+}
+
 } // namespace
