@@ -3,7 +3,7 @@
 #
 #   scripts/bench.sh [--pairs N] [--png-pairs N] [--micro]
 #
-# 6 pairs of tool and floors by default (even, so every side runs first as often as last),
+# 8 rounds of tool and floors by default (even, so every side runs first as often as last),
 # then 2 pairs of the tool without and with -png (0 leaves them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
@@ -12,7 +12,7 @@
 # See docs/BENCHMARK.md for what the figures mean.
 set -euo pipefail
 
-pairs=6
+pairs=8
 png_pairs=2
 micro=0
 while [ $# -gt 0 ]; do
@@ -50,6 +50,9 @@ fi
 tool=("${BENCH_TOOL:-$build/Pell_Skyrend_iPak}" -f "$archive" -o "$out" -l)
 floor=("$build/bench-floor" "$archive" "$out")
 floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
+# The two-core floor: decoding on BENCH_FLOOR_THREADS threads (1 by default) a few entries
+# ahead of one thread that writes piece by piece, in index order.
+floor_two=("$build/bench-floor" "$archive" "$out" --write-each --threads "${BENCH_FLOOR_THREADS:-1}")
 log=$(mktemp -d)
 trap 'rm -rf "$log" "$out"' EXIT
 
@@ -71,6 +74,11 @@ echo "== warm-up"
 run_once floor "${floor[@]}" >/dev/null
 decoded=$(sed -n 's/^floor: \([0-9]*\) files, \([0-9]*\) decoded bytes.*/\2/p' "$log/floor.out")
 files=$(sed -n 's/^floor: \([0-9]*\) files.*/\1/p' "$log/floor.out")
+run_once floor-2 "${floor_two[@]}" >/dev/null
+if [ "$(sed -n 's/^floor: \([0-9]*\) files.*/\1/p' "$log/floor-2.out")" != "$files" ]; then
+    echo "the two-core floor wrote a different number of files than the floor" >&2
+    exit 1
+fi
 run_once tool "${tool[@]}" >/dev/null
 tool_files=$(find "$out" -maxdepth 1 -name '*.dds' | wc -l)
 if [ "$tool_files" != "$files" ]; then
@@ -79,29 +87,31 @@ if [ "$tool_files" != "$files" ]; then
 fi
 echo "   $files files, $(awk -v b="$decoded" 'BEGIN{printf "%.1f", b/1e6}') MB decoded per run; load: $(uptime | sed 's/.*load average: //')"
 
-echo "== $pairs pairs of tool, floor (one writev per file) and floor-w (one write per piece)"
-printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s\n' pair "tool s" "MB/s" "MiB" \
-    "floor s" "MB/s" "MiB" "floor-w" "MB/s" "MiB" "t/f" "t/f-w"
+echo "== $pairs rounds of tool, floor (one writev per file), floor-w (one write per piece) and floor-2 (two cores)"
+printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s %6s\n' pair "tool s" "MB/s" "MiB" \
+    "floor s" "MB/s" "MiB" "floor-w" "MB/s" "MiB" "floor-2" "MB/s" "MiB" "t/f" "t/f-w" "t/f-2"
 : >"$log/pairs"
 : >"$log/cpu"
 row='{ printf "%-5s", $1
-       for (k = 0; k < 3; k++) printf " %8.3f %7.1f %6.1f ", $(2 + 2 * k) / 1e9, b / 1e6 / ($(2 + 2 * k) / 1e9), $(3 + 2 * k) / 1024
-       printf " %6.3f %6.3f\n", $2 / $4, $2 / $6 }'
+       for (k = 0; k < 4; k++) printf " %8.3f %7.1f %6.1f ", $(2 + 2 * k) / 1e9, b / 1e6 / ($(2 + 2 * k) / 1e9), $(3 + 2 * k) / 1024
+       printf " %6.3f %6.3f %6.3f\n", $2 / $4, $2 / $6, $2 / $8 }'
 # The cost of copying into the page cache depends on the history of the memory it gets
 # (on a virtual machine, pages the host took back are slow to touch again), which favours
-# some places in the order; odd pairs therefore run tool first, even pairs tool last.
+# some places in the order; odd rounds therefore run tool first, even rounds tool last.
 for i in $(seq 1 "$pairs"); do
     if [ $(( i % 2 )) = 1 ]; then
         read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        read -r tns2 trss2 tcpu2 < <(run_once floor-2 "${floor_two[@]}")
         read -r fns frss fcpu < <(run_once floor "${floor[@]}")
         read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
     else
         read -r wns wrss wcpu < <(run_once floor-w "${floor_each[@]}")
         read -r fns frss fcpu < <(run_once floor "${floor[@]}")
+        read -r tns2 trss2 tcpu2 < <(run_once floor-2 "${floor_two[@]}")
         read -r tns trss tcpu < <(run_once tool "${tool[@]}")
     fi
-    echo "$i $tns $trss $fns $frss $wns $wrss" | tee -a "$log/pairs" | awk -v b="$decoded" "$row"
-    echo "$tcpu $fcpu $wcpu" >>"$log/cpu"
+    echo "$i $tns $trss $fns $frss $wns $wrss $tns2 $trss2" | tee -a "$log/pairs" | awk -v b="$decoded" "$row"
+    echo "$tcpu $fcpu $wcpu $tcpu2" >>"$log/cpu"
 done
 
 # Medians per column (each column on its own), then the spread of each side.
@@ -115,21 +125,21 @@ function spread(a, n,   i, lo, hi) {
     for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
     return sprintf("%.3f-%.3f", lo, hi)
 }
-{ n++; for (k = 0; k < 3; k++) { s[k, n] = $(2 + 2 * k) / 1e9; m[k, n] = $(3 + 2 * k) / 1024 }
-  r[n] = $2 / $4; rw[n] = $2 / $6; lr += log(r[n]); lrw += log(rw[n]) }
+{ n++; for (k = 0; k < 4; k++) { s[k, n] = $(2 + 2 * k) / 1e9; m[k, n] = $(3 + 2 * k) / 1024 }
+  r[n] = $2 / $4; rw[n] = $2 / $6; r2[n] = $2 / $8; lr += log(r[n]); lrw += log(rw[n]); lr2 += log(r2[n]) }
 END {
     printf "%-5s", "med"
-    for (k = 0; k < 3; k++) {
+    for (k = 0; k < 4; k++) {
         for (i = 1; i <= n; i++) { x[i] = s[k, i]; y[i] = m[k, i] }
         sec = median(x, n); printf " %8.3f %7.1f %6.1f ", sec, b / 1e6 / sec, median(y, n)
         for (i = 1; i <= n; i++) x[i] = s[k, i]
         sp[k] = spread(x, n)
     }
-    printf " %6.3f %6.3f\n", median(r, n), median(rw, n)
-    printf "spread (min-max s): tool %s, floor %s, floor-w %s; ratio t/f %s, t/f-w %s\n",
-        sp[0], sp[1], sp[2], spread(r, n), spread(rw, n)
-    printf "geometric mean of the pair ratios (order bias cancels over an even count): t/f %.3f, t/f-w %.3f\n",
-        exp(lr / n), exp(lrw / n)
+    printf " %6.3f %6.3f %6.3f\n", median(r, n), median(rw, n), median(r2, n)
+    printf "spread (min-max s): tool %s, floor %s, floor-w %s, floor-2 %s; ratio t/f %s, t/f-w %s, t/f-2 %s\n",
+        sp[0], sp[1], sp[2], sp[3], spread(r, n), spread(rw, n), spread(r2, n)
+    printf "geometric mean of the pair ratios (order bias cancels over an even count): t/f %.3f, t/f-w %.3f, t/f-2 %.3f\n",
+        exp(lr / n), exp(lrw / n), exp(lr2 / n)
 }' "$log/pairs"
 # Processor seconds (user + system) stretch less than wall time when others load the machine.
 awk '
@@ -137,8 +147,8 @@ function median(a, n,   i, j, t) {
     for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
 }
-{ n++; t[n] = $1; f[n] = $2; w[n] = $3 }
-END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f\n", median(t, n), median(f, n), median(w, n) }
+{ n++; t[n] = $1; f[n] = $2; w[n] = $3; d[n] = $4 }
+END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f, floor-2 %.2f\n", median(t, n), median(f, n), median(w, n), median(d, n) }
 ' "$log/cpu"
 echo "load after: $(uptime | sed 's/.*load average: //')"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test: the suite in an
 # ordinary build, the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and a short run of every fuzz target.
+# the tests again under ThreadSanitizer (the export decodes on a second thread), and a
+# short run of every fuzz target.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -18,6 +19,13 @@ cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSKYREND_SANITI
 cmake --build "$root/build-asan" -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+echo "== Build and test under ThreadSanitizer"
+# The test program and the tools it runs; the fuzz replays run one stage and no threads.
+cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYREND_TSAN=ON >/dev/null
+cmake --build "$root/build-tsan" -j"$jobs" --target skyrend_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" -E '^(FuzzReplay|Layering)\.'
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz every target briefly"

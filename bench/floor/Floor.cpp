@@ -8,7 +8,15 @@
 // With --write-each the pieces go out in one write() each instead. On some kernels a
 // writev of many large segments costs far more system time than the same bytes written
 // piece by piece, and the floor should not be slower than a plain loop of writes.
+//
+// With --threads N (N >= 1) it is the least overlapped export: N threads read and decode
+// entries a few ahead, each into a buffer of its own from a fixed ring of N + 1, while
+// the main thread writes the files piece by piece in index order.
 #include <lzo1x.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cstdint>
 #include <cstdio>
@@ -192,13 +200,128 @@ bool WriteAll(int fd, const iovec* pieces, int count, std::size_t bytes, bool ea
     return true;
 }
 
+// One entry's way from the archive to its pieces, and the buffers it travels in.
+struct Job {
+    std::vector<unsigned char> stored;
+    unsigned char* image = nullptr;
+    iovec pieces[1 + MaxLevels];
+    int levels = -1;          // -1 damaged or unreadable, 0 passed over
+    long decoded = 0;
+    std::size_t index = 0;
+    bool ready = false;
+};
+
+void Decode(const Archive& archive, const Entry& e, Job& job)
+{
+    job.levels = -1;
+    if (e.size < BlockHeaderBytes + 16)
+        return;
+    if (job.stored.size() < e.size)
+        job.stored.resize(e.size);
+    if (!ReadAt(archive.fd, job.stored.data(), e.size, std::uint64_t(archive.dataOffset) + e.offset))
+        return;
+    if (ExportedFormat(job.stored.data() + BlockHeaderBytes) == 0) {
+        job.levels = 0;
+        return;
+    }
+    job.decoded = DecodeChain(job.stored.data(), e.size, job.image);
+    job.levels = job.decoded >= 64 ? GatherLevels(job.image, static_cast<std::size_t>(job.decoded), job.pieces + 1) : -1;
+}
+
+struct Totals {
+    std::uint64_t decoded = 0, written = 0;
+    int files = 0, failed = 0;
+};
+
+void Write(const Entry& e, Job& job, const std::string& folder, bool writeEach, Totals& totals)
+{
+    if (job.levels < 0) {
+        ++totals.failed;
+        return;
+    }
+    if (job.levels == 0)
+        return;
+    unsigned char ddsHeader[BlockHeaderBytes] = {'D', 'D', 'S', ' ', 124};
+    std::memcpy(ddsHeader + 12, job.image + 8, 2);
+    std::memcpy(ddsHeader + 16, job.image + 6, 2);
+    job.pieces[0] = {ddsHeader, sizeof ddsHeader};
+    const std::string path = folder + std::to_string(e.key) + ".dds";
+    const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::size_t bytes = 0;
+    for (int i = 0; i <= job.levels; ++i)
+        bytes += job.pieces[i].iov_len;
+    if (out < 0 || !WriteAll(out, job.pieces, job.levels + 1, bytes, writeEach)) {
+        ++totals.failed;
+    } else {
+        ++totals.files;
+        totals.decoded += static_cast<std::uint64_t>(job.decoded);
+        totals.written += bytes;
+    }
+    if (out >= 0)
+        close(out);
+}
+
+// Decoding threads claim entries in order; entry i travels in job i % ring, which it may
+// take only once the writer is done with entry i - ring.
+void ExportOverlapped(const Archive& archive, std::vector<Job>& jobs, int threads, const std::string& folder,
+                      bool writeEach, Totals& totals)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t nextToClaim = 0, written = 0;
+    const std::size_t ring = jobs.size(), count = archive.entries.size();
+    auto decodeLoop = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (nextToClaim < count) {
+            const std::size_t i = nextToClaim++;
+            Job& job = jobs[i % ring];
+            changed.wait(lock, [&] { return written + ring > i; });
+            lock.unlock();
+            Decode(archive, archive.entries[i], job);
+            lock.lock();
+            job.index = i;
+            job.ready = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(decodeLoop);
+    for (std::size_t i = 0; i < count; ++i) {
+        Job& job = jobs[i % ring];
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return job.ready && job.index == i; });
+        }
+        Write(archive.entries[i], job, folder, writeEach, totals);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            job.ready = false;
+            ++written;
+        }
+        changed.notify_all();
+    }
+    for (std::thread& thread : pool)
+        thread.join();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool writeEach = argc == 4 && std::strcmp(argv[3], "--write-each") == 0;
-    if (argc != 3 && !writeEach) {
-        std::fprintf(stderr, "usage: bench-floor ARCHIVE.ipak OUTPUT_FOLDER [--write-each]\n");
+    bool writeEach = false;
+    int threads = 0;
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; ++i) {
+        if (std::strcmp(argv[i], "--write-each") == 0)
+            writeEach = true;
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = std::atoi(argv[++i]);
+        else
+            usage = true;
+    }
+    if (usage || threads < 0 || threads > 64) {
+        std::fprintf(stderr, "usage: bench-floor ARCHIVE.ipak OUTPUT_FOLDER [--write-each] [--threads N]\n");
         return 2;
     }
     Archive archive;
@@ -210,53 +333,32 @@ int main(int argc, char** argv)
     std::uint32_t largest = 0;
     for (const Entry& e : archive.entries)
         largest = e.size > largest ? e.size : largest;
-    unsigned char* stored = static_cast<unsigned char*>(std::malloc(largest + 16));
-    unsigned char* image = static_cast<unsigned char*>(std::malloc(ImageBufferBytes));
-    if (stored == nullptr || image == nullptr) {
-        std::fprintf(stderr, "bench-floor: out of memory\n");
-        return 1;
+    std::vector<Job> jobs(threads > 0 ? threads + 1 : 1);
+    for (Job& job : jobs) {
+        job.stored.reserve(largest + 16);
+        job.image = static_cast<unsigned char*>(std::malloc(ImageBufferBytes));
+        if (job.image == nullptr) {
+            std::fprintf(stderr, "bench-floor: out of memory\n");
+            return 1;
+        }
     }
 
-    unsigned char ddsHeader[BlockHeaderBytes] = {'D', 'D', 'S', ' ', 124};
     const std::string folder = std::string(argv[2]) + "/";
-    std::uint64_t decodedTotal = 0, writtenTotal = 0;
-    int files = 0, failed = 0;
-    for (const Entry& e : archive.entries) {
-        if (e.size < BlockHeaderBytes + 16 || !ReadAt(archive.fd, stored, e.size, std::uint64_t(archive.dataOffset) + e.offset)) {
-            ++failed;
-            continue;
+    Totals totals;
+    if (threads == 0) {
+        for (const Entry& e : archive.entries) {
+            Decode(archive, e, jobs[0]);
+            Write(e, jobs[0], folder, writeEach, totals);
         }
-        if (ExportedFormat(stored + BlockHeaderBytes) == 0)
-            continue;
-        const long decoded = DecodeChain(stored, e.size, image);
-        iovec pieces[1 + MaxLevels];
-        pieces[0] = {ddsHeader, sizeof ddsHeader};
-        const int levels = decoded >= 64 ? GatherLevels(image, static_cast<std::size_t>(decoded), pieces + 1) : -1;
-        if (levels < 0) {
-            ++failed;
-            continue;
-        }
-        std::memcpy(ddsHeader + 12, image + 8, 2);
-        std::memcpy(ddsHeader + 16, image + 6, 2);
-        const std::string path = folder + std::to_string(e.key) + ".dds";
-        const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::size_t bytes = 0;
-        for (int i = 0; i <= levels; ++i)
-            bytes += pieces[i].iov_len;
-        if (out < 0 || !WriteAll(out, pieces, levels + 1, bytes, writeEach)) {
-            ++failed;
-        } else {
-            ++files;
-            decodedTotal += static_cast<std::uint64_t>(decoded);
-            writtenTotal += bytes;
-        }
-        if (out >= 0)
-            close(out);
+    } else {
+        ExportOverlapped(archive, jobs, threads, folder, writeEach, totals);
     }
-    std::free(image);
-    std::free(stored);
+    for (Job& job : jobs)
+        std::free(job.image);
+    jobs.clear();
     close(archive.fd);
-    std::printf("floor: %d files, %llu decoded bytes, %llu written bytes, %d failed\n", files,
-                static_cast<unsigned long long>(decodedTotal), static_cast<unsigned long long>(writtenTotal), failed);
-    return failed == 0 ? 0 : 1;
+    std::printf("floor: %d files, %llu decoded bytes, %llu written bytes, %d failed\n", totals.files,
+                static_cast<unsigned long long>(totals.decoded), static_cast<unsigned long long>(totals.written),
+                totals.failed);
+    return totals.failed == 0 ? 0 : 1;
 }

@@ -26,7 +26,7 @@ void PrintBanner()
                  "*****************************************************************************\n";
 }
 
-int Dispatch(int argc, const char* const* argv)
+int Dispatch(int argc, const char* const* argv, ExportMode mode)
 {
     if (argc <= 1) {
         PrintUsage();
@@ -38,23 +38,23 @@ int Dispatch(int argc, const char* const* argv)
             return 0;
         }
         Options.InputPath = argv[1];
-        return RunExport();
+        return RunExport(mode);
     }
     if (!ParseOptions(argc, argv))
         return StatusUsage;
-    return RunExport();
+    return RunExport(mode);
 }
 
 } // namespace
 
-int RunMain(int argc, const char* const* argv)
+int RunMain(int argc, const char* const* argv, ExportMode mode)
 {
     Pell::InitxLib();
     Platform::InitConsole();
     Platform::SetWindowTitle("Pell - Ashmoor Skyrend iPak Exporter");
     PrintBanner();
 
-    const int status = Dispatch(argc, argv);
+    const int status = Dispatch(argc, argv, mode);
 
     Options.InputPath.FreeData();
     Options.OutputDir.FreeData();

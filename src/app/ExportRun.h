@@ -6,4 +6,4 @@
 // Runs the export described by Options; returns the process exit status: 0 when
 // everything was exported, 1 when the archive was refused or an image failed.
 // `mode` is for the tests that compare the two ways of running the stages.
-int RunExport(ExportMode mode = ExportMode::OneStage);
+int RunExport(ExportMode mode = ExportMode::Overlapped);

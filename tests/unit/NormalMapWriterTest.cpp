@@ -12,7 +12,7 @@
 namespace {
 
 // A write stage and a decoded image that holds `iwi` the way the decode stage leaves it.
-struct LoadedSession {
+struct LoadedImage {
     WriteStage stage{WriteSettings{}, 1, nullptr};
     DecodedImage image;
 
@@ -44,7 +44,7 @@ fixture::Image NormalMap(int w, int h)
 TEST(NormalMapWriter, PixelStorageIsReusedAndOnlyGrows)
 {
     support::TempDir dir;
-    LoadedSession loaded;
+    LoadedImage loaded;
     const TgaImage& image = loaded.stage.NormalImage;
     struct Step {
         int w, h;
@@ -91,7 +91,7 @@ TEST(NormalMapWriter, RefusesWhatItCannotDecodeOrWrite)
         {"FolderMissing", 4, 4, 0, true, false},
     };
     for (const Case& c : cases) {
-        LoadedSession loaded;
+        LoadedImage loaded;
         fixture::Bytes iwi = c.w > 0 && c.h > 0 ? NormalMap(c.w, c.h).iwi : NormalMap(4, 4).iwi;
         iwi.resize(iwi.size() - c.cut);
         loaded.Load(iwi);

@@ -1,0 +1,2 @@
+// Must not compile: the foundation may not see the subsystems above it.
+#include "ipak/DecodedImage.h"
