@@ -3,12 +3,13 @@
 #include "texture/Picture.h"
 #include "texture/PngOutput.h"
 
+#include <algorithm>
 #include <new>
 
 PngStage::PngStage(unsigned threads)
 {
     if (threads == 0)
-        threads = std::thread::hardware_concurrency() > 0 ? std::thread::hardware_concurrency() : 1;
+        threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), MaxThreads);
     // Two slots per thread: while one picture is made, the writer fills the next.
     for (unsigned i = 0; i < 2 * threads; ++i) {
         slots_.push_back(std::make_unique<Job>());

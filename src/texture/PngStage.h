@@ -19,7 +19,11 @@
 
 class PngStage {
 public:
-    // `threads` 0 picks one per processor.
+    // Each thread holds a picture and its encoding at a time (for a 2048 x 2048 texture
+    // some 64 MiB), so many processors do not make many threads.
+    static constexpr unsigned MaxThreads = 8;
+
+    // `threads` 0 picks one per processor, at most MaxThreads.
     explicit PngStage(unsigned threads = 0);
     // Finishes the pictures still queued.
     ~PngStage();
