@@ -69,7 +69,6 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    unsigned busy_ = 0;
     bool stopping_ = false;
     std::uint32_t written_ = 0;
     std::uint32_t failed_ = 0;
