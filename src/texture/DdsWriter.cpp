@@ -121,10 +121,19 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
     return true;
 }
 
+// With its main file kept, an entry stays exported whatever becomes of its picture; a
+// picture that cannot be made is then a failed write.
 bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs)
 {
-    if (!DecodeNormalMap(stage, image))
-        return false;
+    const NormalDecode decoded = DecodeNormalMap(stage, image);
+    if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
+        ++stage.Counts.WriteFailed;
+        return true;
+    }
+    if (decoded == NormalDecode::NotDecodable)
+        return Refuse(stage.Counts.Undecodable);
+    if (decoded == NormalDecode::NoMemory)
+        return Refuse(stage.Counts.WriteFailed);
     bool exported = true;
     if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
         exported = Refuse(stage.Counts.WriteFailed);
@@ -154,10 +163,11 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
 
     const Layout layout = PlanLayout(header, *descriptor);
     const std::uint64_t available = image.DecodedPixelBytes();
-    if (layout.TotalBytes > available)
+    if (outputs.WriteMain && layout.TotalBytes > available)
         return Refuse(stage.Counts.Undecodable);
 
-    // The picture's source is copied before the .dds write consumes the levels.
+    // The picture's source is copied before the .dds write consumes the levels. With the
+    // .dds kept the entry stays exported; a picture the data is too short for fails alone.
     if (outputs.WritePng)
         stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
                                    outputs.Png.c_str());

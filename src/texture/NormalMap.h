@@ -4,11 +4,12 @@
 #include "foundation/xStr.h"
 #include "texture/WriteStage.h"
 
+enum class NormalDecode { Decoded, NotDecodable, NoMemory };
+
 // Decodes the full-size level of `image` (the last in its decoded data) into the stage's
 // NormalImage. The stored blocks are flipped in place first unless "-nf" was given, so
-// an image is decoded once. False when it cannot; the stage's Undecodable or WriteFailed
-// (no memory for the pixels) count says why.
-bool DecodeNormalMap(WriteStage& stage, DecodedImage& image);
+// an image is decoded once. Counts nothing: what a failure means depends on the outputs.
+NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image);
 // DecodeNormalMap, then writes the pixels as baseName + ".tga". True when the file was
 // written; on failure the stage's WriteFailed or Undecodable count grows and no file is
 // left behind.

@@ -196,6 +196,36 @@ TEST(PngExport, PictureThatCannotBeWrittenIsAWriteFailure)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1000.png/inside"));
 }
 
+// Entries whose decoded data stops short of their top level. Kept because their files
+// exist, they still count as exported and only their pictures fail; otherwise they are
+// not decodable, as without -png, and no picture is attempted.
+TEST(PngExport, PictureOfAKeptTextureWithShortDataFailsAlone)
+{
+    support::TempDir dir;
+    ArchiveSpec desc;
+    std::uint32_t key = 1000;
+    for (const int format : {DXT1, Normal}) {
+        Bytes iwi = MakeImage(Describe(format, 8, 8)).iwi;
+        iwi.resize(iwi.size() - 16); // the header stays whole
+        desc.entries.push_back({key++, EncodeEntry(iwi)});
+    }
+    WriteFile(dir / "s.ipak", BuildArchive(desc));
+    const Bytes stale{'s', 't', 'a', 'l', 'e'};
+    std::filesystem::create_directories(dir / "kept");
+    WriteFile(dir / "kept/1000.dds", stale);
+    WriteFile(dir / "kept/1001.tga", stale);
+
+    support::RunResult run = support::RunTool({"-f", dir / "s.ipak", "-l", "-n", "-png", "-o", dir / "kept"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 0\nWrite Failed: 2\nExport Time"), std::string::npos) << run.output;
+    EXPECT_EQ(support::ListFiles(dir / "kept"), (std::vector<std::string>{"1000.dds", "1001.tga"}));
+
+    run = support::RunTool({"-f", dir / "s.ipak", "-l", "-n", "-png", "-o", dir / "fresh"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("DDS Exported: 0\nPNG Written: 0\nNot Decodable: 2\nExport Time"), std::string::npos) << run.output;
+    EXPECT_EQ(support::ListFiles(dir / "fresh"), std::vector<std::string>{});
+}
+
 // An archive cut short in its last entry: the run ends with the read error, and the
 // pictures of the entries before it are written in full first.
 TEST(PngExport, ReadErrorComesAfterThePicturesBeforeIt)
