@@ -13,8 +13,8 @@
 
 namespace {
 
-// Every file under a final name is complete: no temporary survives a run, and each
-// .dds file at least holds its header.
+// Every file under a final name is complete: no temporary survives a run, each .dds file
+// at least holds its header, and each .png its signature and closing chunk.
 void CheckOutputs()
 {
     std::error_code error;
@@ -26,6 +26,15 @@ void CheckOutputs()
             char magic[4] = {};
             std::ifstream(entry.path(), std::ios::binary).read(magic, sizeof magic);
             if (std::memcmp(magic, "DDS ", 4) != 0 || entry.file_size() < 128)
+                std::abort();
+        }
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            char signature[8] = {}, end[8] = {};
+            file.read(signature, sizeof signature);
+            file.seekg(-12, std::ios::end);
+            file.read(end, sizeof end);
+            if (std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8) != 0 || std::memcmp(end + 4, "IEND", 4) != 0)
                 std::abort();
         }
     }
@@ -49,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.ExportNormals = true;
         settings.UpdateExisting = true;
         settings.UseNameLinker = false;
+        // Pictures for half of the inputs: their threads and encoding slow every run.
+        settings.WritePngs = (size & 1) != 0;
         archive.File = fuzzing::MemoryFileWith(data, size);
         try {
             if (ReadHeader(archive) && ReadEntryIndex(archive)) {

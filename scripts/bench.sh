@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times the tool against the floor program on the generated benchmark archive.
 #
-#   scripts/bench.sh [--pairs N] [--micro]     (8 rounds by default: even, so every side runs first as often as last)
+#   scripts/bench.sh [--pairs N] [--png-pairs N] [--micro]
+#
+# 8 rounds of tool and floors by default (even, so every side runs first as often as last),
+# then 2 pairs of the tool without and with -png (0 leaves them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -10,12 +13,14 @@
 set -euo pipefail
 
 pairs=8
+png_pairs=2
 micro=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --pairs) pairs="$2"; shift 2 ;;
+        --png-pairs) png_pairs="$2"; shift 2 ;;
         --micro) micro=1; shift ;;
-        *) echo "usage: $0 [--pairs N] [--micro]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--micro]" >&2; exit 2 ;;
     esac
 done
 [ "$pairs" -ge 1 ] || { echo "--pairs must be at least 1" >&2; exit 2; }
@@ -146,6 +151,39 @@ function median(a, n,   i, j, t) {
 END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f, floor-2 %.2f\n", median(t, n), median(f, n), median(w, n), median(d, n) }
 ' "$log/cpu"
 echo "load after: $(uptime | sed 's/.*load average: //')"
+
+if [ "$png_pairs" -gt 0 ]; then
+    echo "== $png_pairs pairs of the tool without and with -png"
+    tool_png=("${tool[@]}" -png)
+    printf '%-5s %8s %6s  %8s %6s  %6s %8s %8s\n' pair "tool s" "MiB" "-png s" "MiB" "ratio" "PNG MB" "PNG MB/s"
+    : >"$log/png"
+    for i in $(seq 1 "$png_pairs"); do
+        if [ $(( i % 2 )) = 1 ]; then
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r pns prss pcpu < <(run_once tool-png "${tool_png[@]}")
+            png_bytes=$(find "$out" -maxdepth 1 -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+        else
+            read -r pns prss pcpu < <(run_once tool-png "${tool_png[@]}")
+            png_bytes=$(find "$out" -maxdepth 1 -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        fi
+        echo "$i $tns $trss $pns $prss $png_bytes $tcpu $pcpu" | tee -a "$log/png" | awk '
+            { printf "%-5s %8.3f %6.1f  %8.3f %6.1f  %6.2f %8.1f %8.1f\n", $1, $2 / 1e9, $3 / 1024, $4 / 1e9, $5 / 1024,
+                  $4 / $2, $6 / 1e6, $6 / 1e6 / ($4 / 1e9) }'
+    done
+    # PNG MB/s: megabytes of .png files written per second of the whole -png run.
+    awk '
+    function median(a, n,   i, j, t) {
+        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { n++; t[n] = $2 / 1e9; p[n] = $4 / 1e9; r[n] = $4 / $2; b[n] = $6 / 1e6 / ($4 / 1e9); tc[n] = $7; pc[n] = $8 }
+    END {
+        printf "med   %8.3f         %8.3f         %6.2f          %8.1f\n", median(t, n), median(p, n), median(r, n), median(b, n)
+        printf "median cpu s (user+sys): tool %.2f, tool -png %.2f\n", median(tc, n), median(pc, n)
+    }' "$log/png"
+    echo "load after: $(uptime | sed 's/.*load average: //')"
+fi
 
 if [ "$micro" = 1 ]; then
     echo "== micro-benchmarks"

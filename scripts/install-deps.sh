@@ -7,14 +7,14 @@
 #   package       what scripts/package.sh needs beyond the builds
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liblzo2-dev)
+packages=(build-essential cmake pkg-config liblzo2-dev libstb-dev zlib1g-dev)
 case "${1:-build}" in
   build) ;;
   test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core) ;;
-  windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
-  windows-test) packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64) ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev) ;;
+  windows-test) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64) ;;
   package) packages+=(zip) ;;
   *) echo "usage: $0 [build|test|bench|docs|windows|windows-test|package]" >&2; exit 2 ;;
 esac

@@ -34,6 +34,7 @@ WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
     settings.UpdateExisting = Options.UpdateExisting;
     settings.RemoveAlpha = !Options.NoAlphaRemoval;
     settings.UseNameLinker = !Options.NoNameLinker;
+    settings.WritePngs = Options.WritePngs;
     return settings;
 }
 
@@ -64,6 +65,8 @@ void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
 
     out << "\n\n\n";
     out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
+    if (Options.WritePngs)
+        out << DarkGrey << "PNG Written: " << Grey << counts.PngWritten << GreyEndl;
     if (counts.WriteFailed > 0)
         out << DarkGrey << "Write Failed: " << Red << counts.WriteFailed << GreyEndl;
     if (counts.Undecodable > 0)

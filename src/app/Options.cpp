@@ -84,6 +84,7 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.LogDimensions = HasOption(table, "-d");
     Options.NoAlphaRemoval = HasOption(table, "-ra");
     Options.NoNameLinker = HasOption(table, "-l");
+    Options.WritePngs = HasOption(table, "-png");
     if (HasOption(table, "-nf"))
         FlipNormals = 0;
     return true;
@@ -105,6 +106,7 @@ void PrintUsage()
            "\t(opt)\t-ra\tDisable Intelligent DXT5 Alpha Removal, Decides if\n";
     out << "\t\t\talpha should be removed " << DarkRed << "(works marvelously)\n" << GreyEndl;
     out << "\t(opt)\t-l\tDisable The IWI Name Linker System" << '\n';
+    out << "\t(opt)\t-png\tAlso write a .png picture of each texture" << '\n';
 }
 
 bool IsHelpRequest(const char* argument)

@@ -15,6 +15,7 @@ struct OptionsRecord {
     bool NoUpdateOverride = false; // -a
     bool NoNameLinker = false;     // -l
     bool NoAlphaRemoval = false;   // -ra
+    bool WritePngs = false;        // -png
     Pell::xStr InputPath;          // -f, or the single argument
     Pell::xStr OutputDir;          // -o; empty means the default folder
 };

@@ -1,5 +1,6 @@
 #include "texture/DdsWriter.h"
 
+#include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "texture/AlphaRemoval.h"
@@ -9,6 +10,7 @@
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
 #include "texture/OutputSize.h"
+#include "texture/TgaWriter.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ void WriteLevels(const WriteStage& stage, DecodedImage& image, Pell::OutputFile&
             WriteFromTop(image, file, face);
         return;
     }
-    const bool removeAlpha = stage.Settings.RemoveAlpha && header.Format == FormatDXT5 && (header.Flags & IwiFlagRemovableAlpha);
+    const bool removeAlpha = AlphaRemovalApplies(header, stage.Settings.RemoveAlpha);
     std::uint32_t w = static_cast<std::uint32_t>(header.Width), h = static_cast<std::uint32_t>(header.Height);
     for (std::uint32_t i = 0; i < layout.WrittenLevels; ++i) {
         const std::uint64_t size = LevelSize(w, h, descriptor);
@@ -47,6 +49,67 @@ bool Refuse(std::uint32_t& counter)
     return false;
 }
 
+struct Outputs {
+    Pell::xStr Main; // the .dds, or the .tga of a normal map
+    Pell::xStr Png;
+    bool WriteMain = false;
+    bool WritePng = false;
+};
+
+// Each file is kept on its own when update mode is off, so a texture kept from an earlier
+// run without -png still gets its .png. The main file is kept only when it has the size
+// this export would give it; a picture's size cannot be known before it is encoded, so a
+// picture is kept when it exists.
+Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const IwiHeader& header)
+{
+    Outputs outputs;
+    outputs.Main = baseName;
+    outputs.Main += header.Format == FormatNormal ? ".tga" : ".dds";
+    outputs.WriteMain = stage.Settings.UpdateExisting || !HoldsCompleteOutput(outputs.Main.c_str(), header);
+    if (stage.Pictures) {
+        outputs.Png = baseName;
+        outputs.Png += ".png";
+        outputs.WritePng = stage.Settings.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
+    }
+    return outputs;
+}
+
+bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& descriptor, const DdsLayout& layout,
+              const char* path)
+{
+    Pell::OutputFile file;
+    if (!file.Create(path))
+        return Refuse(stage.Counts.WriteFailed);
+    unsigned char ddsHeader[DdsHeaderBytes];
+    BuildDdsHeader(ddsHeader, image.Header, layout.DeclaredLevels);
+    file.Write(ddsHeader, sizeof ddsHeader);
+    WriteLevels(stage, image, file, image.Header, descriptor, layout);
+    if (!file.Commit())
+        return Refuse(stage.Counts.WriteFailed);
+    return true;
+}
+
+// With its main file kept, an entry stays exported whatever becomes of its picture; a
+// picture that cannot be made is then a failed write.
+bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs)
+{
+    const NormalDecode decoded = DecodeNormalMap(stage, image);
+    if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
+        ++stage.Counts.WriteFailed;
+        return true;
+    }
+    if (decoded == NormalDecode::NotDecodable)
+        return Refuse(stage.Counts.Undecodable);
+    if (decoded == NormalDecode::NoMemory)
+        return Refuse(stage.Counts.WriteFailed);
+    bool exported = true;
+    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
+        exported = Refuse(stage.Counts.WriteFailed);
+    if (outputs.WritePng)
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str());
+    return exported;
+}
+
 } // namespace
 
 bool WriteImage(WriteStage& stage, DecodedImage& image)
@@ -60,27 +123,21 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
         return Refuse(stage.Counts.Undecodable);
 
     const bool normalMap = header.Format == FormatNormal;
-    const unsigned nameLength = name.Length();
-    name += normalMap ? ".tga" : ".dds";
-    if (!stage.Settings.UpdateExisting && HoldsCompleteOutput(name.c_str(), header))
+    const Outputs outputs = PlanOutputs(stage, name, header);
+    if (!outputs.WriteMain && !outputs.WritePng)
         return true;
-    if (normalMap) {
-        name.Truncate(nameLength);
-        return WriteNormalMap(stage, image, name);
-    }
+    if (normalMap)
+        return WriteNormalOutputs(stage, image, outputs);
 
     const DdsLayout layout = PlanDdsLayout(header, *descriptor);
-    if (layout.TotalBytes > image.DecodedPixelBytes())
+    const std::uint64_t available = image.DecodedPixelBytes();
+    if (outputs.WriteMain && layout.TotalBytes > available)
         return Refuse(stage.Counts.Undecodable);
 
-    Pell::OutputFile file;
-    if (!file.Create(name.c_str()))
-        return Refuse(stage.Counts.WriteFailed);
-    unsigned char ddsHeader[DdsHeaderBytes];
-    BuildDdsHeader(ddsHeader, header, layout.DeclaredLevels);
-    file.Write(ddsHeader, sizeof ddsHeader);
-    WriteLevels(stage, image, file, header, *descriptor, layout);
-    if (!file.Commit())
-        return Refuse(stage.Counts.WriteFailed);
-    return true;
+    // The picture's source is copied before the .dds write consumes the levels. With the
+    // .dds kept the entry stays exported; a picture the data is too short for fails alone.
+    if (outputs.WritePng)
+        stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
+                                   outputs.Png.c_str());
+    return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
 }

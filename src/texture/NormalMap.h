@@ -4,9 +4,15 @@
 #include "foundation/xStr.h"
 #include "texture/WriteStage.h"
 
+enum class NormalDecode { Decoded, NotDecodable, NoMemory };
+
 // Decodes the full-size level of `image` (the last in its decoded data) into the stage's
-// NormalImage and writes it as baseName + ".tga". True when the file was written; on
-// failure the stage's WriteFailed or Undecodable count grows and no file is left behind.
+// NormalImage. The stored blocks are flipped in place first unless "-nf" was given, so
+// an image is decoded once. Counts nothing: what a failure means depends on the outputs.
+NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image);
+// DecodeNormalMap, then writes the pixels as baseName + ".tga". True when the file was
+// written; on failure the stage's WriteFailed or Undecodable count grows and no file is
+// left behind.
 bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName);
 // Releases what the normal-map export keeps between images beyond the export (called
 // once at process end). The flip works in place today, so this has nothing to free.

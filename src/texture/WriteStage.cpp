@@ -29,10 +29,13 @@ WriteStage::WriteStage(const WriteSettings& settings, std::int32_t entryCount, P
     : Settings(settings), ProgressListener(progress), ProgressStep(static_cast<std::uint32_t>(entryCount) / 100.0)
 {
     SizeList.setStep(2048);
+    if (Settings.WritePngs)
+        Pictures = std::make_unique<PngStage>();
 }
 
 WriteStage::~WriteStage()
 {
+    FinishPictures(*this);
     Mem_Free(NormalImage.Pixels);
 }
 
@@ -51,8 +54,19 @@ void WriteEntry(WriteStage& stage, DecodedImage& image)
     ReportProgress(stage, image.Index);
 }
 
+void FinishPictures(WriteStage& stage)
+{
+    if (!stage.Pictures)
+        return;
+    stage.Pictures->Finish();
+    stage.Counts.PngWritten += stage.Pictures->Written();
+    stage.Counts.WriteFailed += stage.Pictures->Failed();
+    stage.Pictures.reset();
+}
+
 void FinishWrites(WriteStage& stage)
 {
+    FinishPictures(stage);
     if (stage.ProgressListener != nullptr)
         stage.ProgressListener->Call(100);
 }

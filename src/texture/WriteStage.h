@@ -8,9 +8,11 @@
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
+#include "texture/PngStage.h"
 #include "texture/TgaImage.h"
 
 #include <cstdint>
+#include <memory>
 
 struct WriteSettings {
     Pell::xStr OutputDir;
@@ -20,6 +22,7 @@ struct WriteSettings {
     bool UseNameLinker = true;
     bool RemoveAlpha = true;
     bool LogDimensions = false;
+    bool WritePngs = false;
 };
 
 struct WriteCounts {
@@ -27,6 +30,7 @@ struct WriteCounts {
     std::uint32_t Linked = 0;       // exported or skipped images named from the database
     std::uint32_t WriteFailed = 0;  // outputs that could not be created or written
     std::uint32_t Undecodable = 0;  // entries whose stored data could not be decoded
+    std::uint32_t PngWritten = 0;   // .png pictures written
 };
 
 struct WriteStage {
@@ -40,6 +44,7 @@ struct WriteStage {
     WriteCounts Counts;
     Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
     TgaImage NormalImage;                // reused from normal map to normal map
+    std::unique_ptr<PngStage> Pictures;  // with -png: makes and writes the .png files
 
     Pell::Callback* ProgressListener;
     double ProgressStep;
@@ -49,5 +54,8 @@ struct WriteStage {
 // Takes the next entry's decoded image (which must not be a failed read). The image's
 // levels are consumed: alpha removal rewrites them and image.End moves down.
 void WriteEntry(WriteStage& stage, DecodedImage& image);
-// Reports 100 once every entry was taken.
+// Waits for the pictures still being made and counts them; nothing is written after it.
+// Called before anything ends the run.
+void FinishPictures(WriteStage& stage);
+// Finishes the pictures, then reports 100 once every entry was taken.
 void FinishWrites(WriteStage& stage);

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(Cases),
 
 TEST(Options, EveryFlagIsRecorded)
 {
-    ASSERT_TRUE(Parse({"-f", "P", "-p", "-d", "-n", "-u", "-a", "-ra", "-l", "-o", "out"}).accepted);
+    ASSERT_TRUE(Parse({"-f", "P", "-p", "-d", "-n", "-u", "-a", "-ra", "-l", "-png", "-o", "out"}).accepted);
     EXPECT_TRUE(Options.PrefixFormatName);
     EXPECT_TRUE(Options.LogDimensions);
     EXPECT_TRUE(Options.ExportNormals);
@@ -82,7 +82,20 @@ TEST(Options, EveryFlagIsRecorded)
     EXPECT_TRUE(Options.NoUpdateOverride);
     EXPECT_TRUE(Options.NoAlphaRemoval);
     EXPECT_TRUE(Options.NoNameLinker);
+    EXPECT_TRUE(Options.WritePngs);
     EXPECT_STREQ(Options.OutputDir.c_str(), "out");
+}
+
+TEST(Options, PngAndPrefixAreDistinctNames)
+{
+    ASSERT_TRUE(Parse({"-f", "P", "-p"}).accepted);
+    EXPECT_TRUE(Options.PrefixFormatName);
+    EXPECT_FALSE(Options.WritePngs);
+    ASSERT_TRUE(Parse({"-f", "P", "-png"}).accepted);
+    EXPECT_FALSE(Options.PrefixFormatName);
+    EXPECT_TRUE(Options.WritePngs);
+    ASSERT_TRUE(Parse({"-f", "P", "-PNG"}).accepted);
+    EXPECT_FALSE(Options.WritePngs);
 }
 
 TEST(Options, MissingFileNamesTheOptionThenShowsUsage)

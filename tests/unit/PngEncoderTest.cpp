@@ -1,0 +1,125 @@
+#include "texture/PngEncoder.h"
+
+#include "fixture/Fixture.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using fixture::Bytes;
+
+std::uint32_t LoadBE32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+Picture PatternPicture(std::uint32_t width, std::uint32_t height, unsigned channels)
+{
+    Picture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Channels = channels;
+    for (std::uint32_t i = 0; i < width * height * channels; ++i)
+        picture.Pixels.push_back(std::uint8_t(i * 37 + (i / (width * channels)) * 11));
+    return picture;
+}
+
+struct Chunk {
+    std::string type;
+    Bytes data;
+};
+
+// Splits the file into chunks, checking the signature and every CRC.
+std::vector<Chunk> Chunks(const EncodedPng& png)
+{
+    const unsigned char* p = png.Bytes.get();
+    const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(Bytes(p, p + 8), Bytes(signature, signature + 8));
+    std::vector<Chunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.Size;) {
+        const std::uint32_t length = LoadBE32(p + at);
+        if (at + 12 + length > png.Size)
+            break;
+        chunks.push_back({std::string(reinterpret_cast<const char*>(p + at + 4), 4), Bytes(p + at + 8, p + at + 8 + length)});
+        EXPECT_EQ(LoadBE32(p + at + 8 + length), crc32(0, p + at + 4, length + 4)) << chunks.back().type;
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+Bytes Inflate(const Bytes& compressed, std::size_t expected)
+{
+    Bytes out(expected + 1);
+    uLongf length = static_cast<uLongf>(out.size());
+    EXPECT_EQ(uncompress(out.data(), &length, compressed.data(), static_cast<uLong>(compressed.size())), Z_OK);
+    out.resize(length);
+    return out;
+}
+
+} // namespace
+
+TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
+{
+    for (const unsigned channels : {3u, 4u}) {
+        const Picture picture = PatternPicture(7, 5, channels);
+        EncodedPng png;
+        ASSERT_TRUE(EncodePng(picture, png));
+        const std::vector<Chunk> chunks = Chunks(png);
+        ASSERT_EQ(chunks.size(), 3u);
+        ASSERT_EQ(chunks[0].type, "IHDR");
+        // Width, height, 8 bits, colour type 2 (RGB) or 6 (RGBA), deflate, filters, no interlace.
+        const Bytes ihdr = {0, 0, 0, 7, 0, 0, 0, 5, 8, std::uint8_t(channels == 3 ? 2 : 6), 0, 0, 0};
+        EXPECT_EQ(chunks[0].data, ihdr);
+        ASSERT_EQ(chunks[1].type, "IDAT");
+        EXPECT_EQ(chunks[2].type, "IEND");
+
+        const std::size_t rowBytes = 7 * channels;
+        const Bytes rows = Inflate(chunks[1].data, 5 * (rowBytes + 1));
+        ASSERT_EQ(rows.size(), 5 * (rowBytes + 1));
+        Bytes pixels;
+        for (std::size_t y = 0; y < 5; ++y) {
+            const unsigned char* row = &rows[y * (rowBytes + 1)];
+            // "Up" throughout; above the first row the filter sees zeros.
+            EXPECT_EQ(row[0], 2) << "row " << y;
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                pixels.push_back(std::uint8_t(row[1 + i] + (y == 0 ? 0 : pixels[(y - 1) * rowBytes + i])));
+        }
+        EXPECT_EQ(pixels, picture.Pixels) << channels << " channels";
+    }
+}
+
+// The same picture gives the same file on every system the tool is built for; the bytes
+// were made by the Linux build. A different zlib on one side also shows here.
+TEST(PngEncoder, SameBytesOnEverySystem)
+{
+    EncodedPng png;
+    ASSERT_TRUE(EncodePng(PatternPicture(16, 8, 4), png));
+    const Bytes ours(png.Bytes.get(), png.Bytes.get() + png.Size);
+    const std::string path = std::string(SKYREND_SOURCE_DIR) + "/tests/golden/pattern_16x8.png";
+    const char* regenerate = std::getenv("SKYREND_REGENERATE");
+    if (regenerate != nullptr && regenerate[0] == '1')
+        fixture::WriteFile(path, ours);
+    EXPECT_EQ(ours, fixture::ReadFile(path));
+}
+
+TEST(PngEncoder, RefusesEmptyAndOversizedPictures)
+{
+    EncodedPng png;
+    Picture empty;
+    EXPECT_FALSE(EncodePng(empty, png));
+    // 2^31 bytes of filtered rows: beyond what the encoder takes, refused before any
+    // pixel is looked at.
+    Picture huge;
+    huge.Width = 16384;
+    huge.Height = 32768;
+    EXPECT_FALSE(EncodePng(huge, png));
+    Picture shortOfPixels = PatternPicture(4, 4, 4);
+    shortOfPixels.Height = 5;
+    EXPECT_FALSE(EncodePng(shortOfPixels, png));
+    EXPECT_FALSE(png.Bytes);
+}
