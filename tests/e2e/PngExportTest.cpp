@@ -148,16 +148,18 @@ TEST(PngExport, UpdateModeWritesOnlyMissingPictures)
     WriteFile(dir / "u.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(Normal, 8, 8))}));
     const std::string out = dir / "out";
     const Bytes stale{'s', 't', 'a', 'l', 'e'};
+    // Kept files must have the size the export writes: an 8 x 8 DXT1 .dds, an 8 x 8 .tga.
+    const Bytes staleDds(128 + 32, 's'), staleTga(18 + 8 * 8 * 4, 's');
     std::filesystem::create_directories(out);
-    WriteFile(out + "/1000.dds", stale);
-    WriteFile(out + "/1001.tga", stale);
+    WriteFile(out + "/1000.dds", staleDds);
+    WriteFile(out + "/1001.tga", staleTga);
     const std::vector<std::string> args{"-f", dir / "u.ipak", "-l", "-n", "-png", "-o", out};
 
     support::RunResult run = support::RunTool(args);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run.output;
-    EXPECT_EQ(ReadFile(out + "/1000.dds"), stale);
-    EXPECT_EQ(ReadFile(out + "/1001.tga"), stale);
+    EXPECT_EQ(ReadFile(out + "/1000.dds"), staleDds);
+    EXPECT_EQ(ReadFile(out + "/1001.tga"), staleTga);
     const Bytes picture = ReadFile(out + "/1000.png");
     EXPECT_EQ(Bytes(picture.begin(), picture.begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
 
@@ -171,8 +173,8 @@ TEST(PngExport, UpdateModeWritesOnlyMissingPictures)
     run = support::RunTool(update);
     EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run.output;
     EXPECT_EQ(ReadFile(out + "/1000.png"), picture);
-    EXPECT_NE(ReadFile(out + "/1000.dds"), stale);
-    EXPECT_NE(ReadFile(out + "/1001.tga"), stale);
+    EXPECT_NE(ReadFile(out + "/1000.dds"), staleDds);
+    EXPECT_NE(ReadFile(out + "/1001.tga"), staleTga);
 }
 
 // A folder under a .png's final name: that picture fails and is counted; its texture and
@@ -210,10 +212,10 @@ TEST(PngExport, PictureOfAKeptTextureWithShortDataFailsAlone)
         desc.entries.push_back({key++, EncodeEntry(iwi)});
     }
     WriteFile(dir / "s.ipak", BuildArchive(desc));
-    const Bytes stale{'s', 't', 'a', 'l', 'e'};
+    // Of the sizes the export would write, so that both are kept.
     std::filesystem::create_directories(dir / "kept");
-    WriteFile(dir / "kept/1000.dds", stale);
-    WriteFile(dir / "kept/1001.tga", stale);
+    WriteFile(dir / "kept/1000.dds", Bytes(128 + 32, 's'));
+    WriteFile(dir / "kept/1001.tga", Bytes(18 + 8 * 8 * 4, 's'));
 
     support::RunResult run = support::RunTool({"-f", dir / "s.ipak", "-l", "-n", "-png", "-o", dir / "kept"});
     EXPECT_EQ(run.exitCode, 1);
