@@ -48,6 +48,7 @@ check normals -l -n -d
 check unflipped -l -n -nf -p -ra
 check named -n -p
 check update -n -u -a
+check pictures -n -p -png
 
 [ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
 echo "The Linux and the Windows tool agree"

@@ -106,6 +106,8 @@ TEST_P(PngPictures, PillowReadsEachAsItReadsTheFileBesideIt)
     std::sort(expectedFiles.begin(), expectedFiles.end());
     ASSERT_EQ(support::ListFiles(dir / "out"), expectedFiles);
 
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's Python image readers cannot be run from here";
     const std::vector<std::string> lines = CompareWithPillow(dir / "out");
     ASSERT_EQ(lines.size(), CaseCount);
     for (std::size_t i = 0; i < CaseCount; ++i)
