@@ -53,8 +53,9 @@ over_checkerboard "$exported/demo_bricks.dds" "$work/bricks.png"
 over_checkerboard "$exported/demo_alpha_kept.dds" "$work/alpha_kept.png"
 over_checkerboard "$exported/demo_alpha_removed.dds" "$work/alpha_removed.png"
 oiiotool "$exported/1006.dds" -o "$work/key.png"
-# The .tga's fourth byte is the reconstructed third component, not transparency.
-convert "$exported/demo_bumps_normal.tga" -alpha off "$work/bumps.png"
+# The .tga's fourth byte is the reconstructed third component, not transparency. OpenImageIO
+# reads it: ImageMagick 6 ignores the bottom-left origin and shows the map upside down.
+oiiotool "$exported/demo_bumps_normal.tga" --ch R,G,B -o "$work/bumps.png"
 
 # One tile per file: the picture centred over two lines of caption.
 tile() {
