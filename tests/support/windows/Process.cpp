@@ -146,9 +146,19 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
-    const BOOL started =
-        CreateProcessW(Widen(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    // Under load, Wine now and then refuses to start a process with ERROR_INTERNAL_ERROR;
+    // that is retried, any other failure (a missing program) is reported at once.
+    BOOL started = FALSE;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200 * attempt);
+        std::wstring line = commandLine; // CreateProcessW may write into it
+        started = CreateProcessW(Widen(program).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT, environment.data(), folder.empty() ? nullptr : folder.c_str(),
+                                 &startup, &process);
+        if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
+            break;
+    }
     CloseHandle(nul);
     out.CloseWriteEnd();
     err.CloseWriteEnd();
