@@ -77,3 +77,8 @@ void DecodeDxt5Block(const unsigned char* block, RgbaBlock& out)
     for (unsigned k = 0; k < 16; ++k)
         out.Pixels[4 * k + 3] = palette[(indices >> (3 * k)) & 7];
 }
+
+void DecodeOpaqueDxt5Block(const unsigned char* block, RgbaBlock& out)
+{
+    DecodeColourHalf(block + 8, false, out);
+}

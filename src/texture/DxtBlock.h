@@ -21,3 +21,6 @@ void DecodeDxt3Block(const unsigned char* block, RgbaBlock& out);
 // An interpolated alpha half (the same layout as an ATI2 channel half), then a colour
 // half that always has four colours.
 void DecodeDxt5Block(const unsigned char* block, RgbaBlock& out);
+// A DXT5 block as it reads once alpha removal has rewritten its alpha half: the colour
+// half, every pixel opaque.
+void DecodeOpaqueDxt5Block(const unsigned char* block, RgbaBlock& out);

@@ -1,7 +1,6 @@
 #include "texture/Picture.h"
 
 #include "texture/DxtBlock.h"
-#include "texture/Dxt5RemoveAlpha.h"
 #include "texture/FormatDescriptors.h"
 
 #include <algorithm>
@@ -28,17 +27,6 @@ void Resize(Picture& picture, std::uint32_t width, std::uint32_t height)
 struct Placement {
     std::uint32_t Width, Height, Left;
 };
-
-void DecodeAlphaRemovedDxt5Block(const unsigned char* block, RgbaBlock& out)
-{
-    // Decodes the block as the file holds it: with the alpha half the removal writes.
-    unsigned char rewritten[Dxt35BlockBytes];
-    std::memcpy(rewritten, block, sizeof rewritten);
-    DXT5_RemoveAlpha remover;
-    remover.SetLevel(4, 4, rewritten, nullptr);
-    remover.Convert();
-    DecodeDxt5Block(rewritten, out);
-}
 
 using BlockDecoder = void (*)(const unsigned char*, RgbaBlock&);
 
@@ -87,7 +75,7 @@ void DecodeLevel(const unsigned char* level, const Placement& at, int format, bo
     case FormatDXT1: DecodeBlocks(level, at, Dxt1BlockBytes, DecodeDxt1Block, picture); break;
     case FormatDXT3: DecodeBlocks(level, at, Dxt35BlockBytes, DecodeDxt3Block, picture); break;
     case FormatDXT5:
-        DecodeBlocks(level, at, Dxt35BlockBytes, alphaRemoved ? DecodeAlphaRemovedDxt5Block : DecodeDxt5Block, picture);
+        DecodeBlocks(level, at, Dxt35BlockBytes, alphaRemoved ? DecodeOpaqueDxt5Block : DecodeDxt5Block, picture);
         break;
     }
 }

@@ -1,7 +1,7 @@
 // The write stage: everything that happens to an entry after it is decoded. It takes
 // the decoded images in index order and counts them, logs their sizes, names them, makes
-// flagged DXT5 alpha opaque, writes the .dds or .tga file and reports progress. It never
-// reads the archive.
+// flagged DXT5 alpha opaque, writes the .dds or .tga file, hands the .png pictures to
+// their own threads and reports progress. It never reads the archive.
 #pragma once
 
 #include "foundation/Callback.h"
