@@ -10,7 +10,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config liblzo2-dev libstb-dev zlib1g-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev) ;;
+  test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev) ;;

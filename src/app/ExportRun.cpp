@@ -11,6 +11,8 @@
 
 #include <iomanip>
 #include <iostream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -24,6 +26,26 @@ Pell::xStr ChooseOutputFolder()
     return folder;
 }
 
+// The flags the run was given, for the gallery's heading; paths are left out.
+std::string OptionsText()
+{
+    const std::pair<bool, const char*> flags[] = {
+        {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
+        {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {FlipNormals == 0, "-nf"},
+        {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
+        {Options.WriteGallery, "-html"},
+    };
+    std::string text;
+    for (const auto& flag : flags) {
+        if (!flag.first)
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += flag.second;
+    }
+    return text;
+}
+
 WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
 {
     WriteSettings settings;
@@ -35,6 +57,8 @@ WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
     settings.RemoveAlpha = !Options.NoAlphaRemoval;
     settings.UseNameLinker = !Options.NoNameLinker;
     settings.WritePngs = Options.WritePngs;
+    settings.WriteGallery = Options.WriteGallery;
+    settings.RunOptions = OptionsText();
     return settings;
 }
 
@@ -55,7 +79,7 @@ struct ProgressListener {
     }
 };
 
-void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
+void PrintSummary(const WriteCounts& counts, const Pell::xStr& galleryPath, const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
@@ -75,6 +99,8 @@ void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
         out << DarkGrey << "IWI Names Linked: " << Grey << counts.Linked << " (" << Red << std::setprecision(3)
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
+    if (!galleryPath.IsEmpty())
+        out << DarkGrey << "Gallery: " << Grey << galleryPath.c_str() << GreyEndl;
     PrintExportStats();
 }
 
@@ -87,7 +113,7 @@ int RunExport(ExportMode mode)
     IPakArchive archive(Options.InputPath);
 
     const ProgressListener progress;
-    const WriteSettings settings = SettingsFromOptions(outputFolder);
+    WriteSettings settings = SettingsFromOptions(outputFolder);
     if (settings.UseNameLinker)
         PrepareNameLinker();
 
@@ -97,6 +123,7 @@ int RunExport(ExportMode mode)
     }
 
     Options.InputPath.StripPath();
+    settings.ArchiveName = Options.InputPath.c_str();
     std::cout << DarkGrey << "\nLoading: " << Grey << Options.InputPath.c_str() << "  ";
     timer.Start();
     if (!OpenArchive(archive)) {
@@ -112,6 +139,6 @@ int RunExport(ExportMode mode)
     ExportEntries(archive, writer, !Options.NoUpdateOverride, mode);
     timer.Stop();
 
-    PrintSummary(writer.Counts, timer);
+    PrintSummary(writer.Counts, writer.GalleryPath, timer);
     return writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }

@@ -85,6 +85,7 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.NoAlphaRemoval = HasOption(table, "-ra");
     Options.NoNameLinker = HasOption(table, "-l");
     Options.WritePngs = HasOption(table, "-png");
+    Options.WriteGallery = HasOption(table, "-html");
     if (HasOption(table, "-nf"))
         FlipNormals = 0;
     return true;
@@ -107,6 +108,7 @@ void PrintUsage()
     out << "\t\t\talpha should be removed " << DarkRed << "(works marvelously)\n" << GreyEndl;
     out << "\t(opt)\t-l\tDisable The IWI Name Linker System" << '\n';
     out << "\t(opt)\t-png\tAlso write a .png picture of each texture" << '\n';
+    out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
 }
 
 bool IsHelpRequest(const char* argument)

@@ -16,6 +16,7 @@ struct OptionsRecord {
     bool NoNameLinker = false;     // -l
     bool NoAlphaRemoval = false;   // -ra
     bool WritePngs = false;        // -png
+    bool WriteGallery = false;     // -html
     Pell::xStr InputPath;          // -f, or the single argument
     Pell::xStr OutputDir;          // -o; empty means the default folder
 };
