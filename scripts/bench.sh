@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times the tool against the floor program on the generated benchmark archive.
 #
-#   scripts/bench.sh [--pairs N] [--png-pairs N] [--micro]
+#   scripts/bench.sh [--pairs N] [--png-pairs N] [--html-pairs N] [--micro]
 #
 # 8 rounds of tool and floors by default (even, so every side runs first as often as last),
-# then 2 pairs of the tool without and with -png (0 leaves them out).
+# then 2 pairs of the tool without and with -png and 6 without and with -html (0 leaves
+# them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -14,13 +15,15 @@ set -euo pipefail
 
 pairs=8
 png_pairs=2
+html_pairs=6
 micro=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --pairs) pairs="$2"; shift 2 ;;
         --png-pairs) png_pairs="$2"; shift 2 ;;
+        --html-pairs) html_pairs="$2"; shift 2 ;;
         --micro) micro=1; shift ;;
-        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--micro]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
     esac
 done
 [ "$pairs" -ge 1 ] || { echo "--pairs must be at least 1" >&2; exit 2; }
@@ -182,6 +185,37 @@ if [ "$png_pairs" -gt 0 ]; then
         printf "med   %8.3f         %8.3f         %6.2f          %8.1f\n", median(t, n), median(p, n), median(r, n), median(b, n)
         printf "median cpu s (user+sys): tool %.2f, tool -png %.2f\n", median(tc, n), median(pc, n)
     }' "$log/png"
+    echo "load after: $(uptime | sed 's/.*load average: //')"
+fi
+
+if [ "$html_pairs" -gt 0 ]; then
+    echo "== $html_pairs pairs of the tool without and with -html (the gallery page and a thumbnail per texture)"
+    tool_html=("${tool[@]}" -html)
+    printf '%-5s %8s %6s %6s  %8s %6s %6s  %6s\n' pair "tool s" "cpu s" "MiB" "-html s" "cpu s" "MiB" "ratio"
+    : >"$log/html"
+    for i in $(seq 1 "$html_pairs"); do
+        if [ $(( i % 2 )) = 1 ]; then
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
+        else
+            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        fi
+        echo "$i $tns $trss $tcpu $hns $hrss $hcpu" | tee -a "$log/html" | awk '
+            { printf "%-5s %8.3f %6.2f %6.1f  %8.3f %6.2f %6.1f  %6.3f\n", $1, $2 / 1e9, $4, $3 / 1024, $5 / 1e9, $7,
+                  $6 / 1024, $5 / $2 }'
+    done
+    awk '
+    function median(a, n,   i, j, t) {
+        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { n++; t[n] = $2 / 1e9; h[n] = $5 / 1e9; r[n] = $5 / $2; tc[n] = $4; hc[n] = $7; lr += log(r[n]) }
+    END {
+        printf "med   %8.3f %6.2f         %8.3f %6.2f         %6.3f\n", median(t, n), median(tc, n), median(h, n), median(hc, n), median(r, n)
+        printf "-html costs %+.1f%% of wall time (geometric mean of the pair ratios), %+.1f%% of processor time (medians)\n",
+            (exp(lr / n) - 1) * 100, (median(hc, n) / median(tc, n) - 1) * 100
+    }' "$log/html"
     echo "load after: $(uptime | sed 's/.*load average: //')"
 fi
 

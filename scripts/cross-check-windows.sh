@@ -49,6 +49,7 @@ check unflipped -l -n -nf -p -ra
 check named -n -p
 check update -n -u -a
 check pictures -n -p -png
+check gallery -n -p -png -html
 
 [ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
 echo "The Linux and the Windows tool agree"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing, on Debian.
 # Usage: scripts/install-deps.sh [build|test|bench|docs|windows|windows-test|package]   (default: build)
-#   docs          what scripts/demo-picture.sh needs to draw the README's picture
+#   docs          what scripts/demo-picture.sh and scripts/demo-gallery-picture.sh need for the README's pictures
 #   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads)
 #   windows-test  that, and Wine with the GoogleTest sources to build and run the suite for Windows
 #   package       what scripts/package.sh needs beyond the builds
@@ -12,7 +12,7 @@ case "${1:-build}" in
   build) ;;
   test) packages+=(libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
   bench) packages+=(libbenchmark-dev valgrind time) ;;
-  docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core) ;;
+  docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core chromium) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev) ;;
   windows-test) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64) ;;
   package) packages+=(zip) ;;

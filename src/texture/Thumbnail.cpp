@@ -110,9 +110,11 @@ void ReduceToFit(Picture& picture, std::uint32_t side)
         const std::uint32_t top = y * factor, bottom = std::min(picture.Height, top + factor);
         for (std::uint32_t sy = top; sy < bottom; ++sy) {
             const unsigned char* in = pixels + std::size_t{sy} * picture.Width * channels;
-            for (std::uint32_t sx = 0; sx < picture.Width; ++sx)
-                for (unsigned c = 0; c < channels; ++c)
-                    sums[std::size_t{sx / factor} * channels + c] += in[std::size_t{sx} * channels + c];
+            std::uint32_t* sum = sums.data();
+            for (std::uint32_t sx = 0; sx < picture.Width; sum += channels)
+                for (const std::uint32_t end = std::min(picture.Width, sx + factor); sx < end; ++sx, in += channels)
+                    for (unsigned c = 0; c < channels; ++c)
+                        sum[c] += in[c];
         }
         unsigned char* out = pixels + std::size_t{y} * width * channels;
         for (std::uint32_t x = 0; x < width; ++x) {
