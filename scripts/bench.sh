@@ -57,6 +57,13 @@ floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
 # ahead of one thread that writes piece by piece, in index order.
 floor_two=("$build/bench-floor" "$archive" "$out" --write-each --threads "${BENCH_FLOOR_THREADS:-1}")
 log=$(mktemp -d)
+# The median of a[1..n], for the summaries below.
+awk_median='
+function median(a, n,   i, j, t) {
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}'
+
 trap 'rm -rf "$log" "$out"' EXIT
 
 # Runs one side into a fresh output folder. The clearing and the flush of the previous
@@ -118,11 +125,7 @@ for i in $(seq 1 "$pairs"); do
 done
 
 # Medians per column (each column on its own), then the spread of each side.
-awk -v b="$decoded" '
-function median(a, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk -v b="$decoded" "$awk_median"'
 function spread(a, n,   i, lo, hi) {
     lo = hi = a[1]
     for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
@@ -145,11 +148,7 @@ END {
         exp(lr / n), exp(lrw / n), exp(lr2 / n)
 }' "$log/pairs"
 # Processor seconds (user + system) stretch less than wall time when others load the machine.
-awk '
-function median(a, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk "$awk_median"'
 { n++; t[n] = $1; f[n] = $2; w[n] = $3; d[n] = $4 }
 END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f, floor-2 %.2f\n", median(t, n), median(f, n), median(w, n), median(d, n) }
 ' "$log/cpu"
@@ -175,11 +174,7 @@ if [ "$png_pairs" -gt 0 ]; then
                   $4 / $2, $6 / 1e6, $6 / 1e6 / ($4 / 1e9) }'
     done
     # PNG MB/s: megabytes of .png files written per second of the whole -png run.
-    awk '
-    function median(a, n,   i, j, t) {
-        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    awk "$awk_median"'
     { n++; t[n] = $2 / 1e9; p[n] = $4 / 1e9; r[n] = $4 / $2; b[n] = $6 / 1e6 / ($4 / 1e9); tc[n] = $7; pc[n] = $8 }
     END {
         printf "med   %8.3f         %8.3f         %6.2f          %8.1f\n", median(t, n), median(p, n), median(r, n), median(b, n)
@@ -205,11 +200,7 @@ if [ "$html_pairs" -gt 0 ]; then
             { printf "%-5s %8.3f %6.2f %6.1f  %8.3f %6.2f %6.1f  %6.3f\n", $1, $2 / 1e9, $4, $3 / 1024, $5 / 1e9, $7,
                   $6 / 1024, $5 / $2 }'
     done
-    awk '
-    function median(a, n,   i, j, t) {
-        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    awk "$awk_median"'
     { n++; t[n] = $2 / 1e9; h[n] = $5 / 1e9; r[n] = $5 / $2; tc[n] = $4; hc[n] = $7; lr += log(r[n]) }
     END {
         printf "med   %8.3f %6.2f         %8.3f %6.2f         %6.3f\n", median(t, n), median(tc, n), median(h, n), median(hc, n), median(r, n)

@@ -20,7 +20,7 @@ import numpy
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from png_vs_reader import BLOCK_BYTES, CUBE_ALL_FACES, DDPF_FOURCC, read_dds_face, tga_reference  # noqa: E402
+from png_vs_reader import BLOCK_BYTES, CUBE_ALL_FACES, DDPF_FOURCC, compare, read_dds_face, tga_reference  # noqa: E402
 
 SIDE = 256
 
@@ -85,23 +85,12 @@ def check(thumb_path, source_path):
     else:
         (index, picture), tolerance = choose(dds_levels(source_path)), 1
     reference = reduce(picture)
-    thumb = Image.open(thumb_path)
-    thumb.load()
-    opaque = reference.getextrema()[3] == (255, 255)
-    expected_mode = "RGB" if opaque else "RGBA"
-    if thumb.format != "PNG" or thumb.mode != expected_mode or thumb.size != reference.size:
-        print("%s: %s %s %s, expected PNG %s %s" % (thumb_path, thumb.format, thumb.mode, thumb.size, expected_mode,
-                                                    reference.size))
+    difference = compare(thumb_path, source_path, reference, tolerance)
+    if difference:
+        print(difference)
         return False
-    ours = numpy.asarray(thumb.convert("RGBA"), dtype=numpy.int32)
-    theirs = numpy.asarray(reference, dtype=numpy.int32)
-    worst = int(numpy.abs(ours - theirs).max())
-    if worst > tolerance:
-        y, x = [int(v[0]) for v in numpy.nonzero(numpy.abs(ours - theirs).max(axis=2) > tolerance)]
-        print("%s: pixel %d,%d is %s, %s reads %s" % (thumb_path, x, y, tuple(ours[y, x]), source_path,
-                                                       tuple(theirs[y, x])))
-        return False
-    print("ok", reference.size[0], reference.size[1], thumb.mode, index)
+    mode = "RGB" if reference.getextrema()[3] == (255, 255) else "RGBA"
+    print("ok", reference.size[0], reference.size[1], mode, index)
     return True
 
 
