@@ -26,13 +26,26 @@ std::string NameInFolder(const Pell::xStr& path)
     return name;
 }
 
-Pell::xStr InOutputFolder(const WriteStage& stage, const char* name)
+Pell::xStr InFolder(const Pell::xStr& folder, const char* name)
 {
-    Pell::xStr path = stage.Settings.OutputDir;
+    Pell::xStr path = folder;
     if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
         path += Platform::PathSeparator;
     path += name;
     return path;
+}
+
+Pell::xStr InOutputFolder(const WriteStage& stage, const char* name)
+{
+    return InFolder(stage.Settings.OutputDir, name);
+}
+
+// Written whole under a temporary name, then renamed: never half a page.
+bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::string& page)
+{
+    Pell::Dir::PellCreateDirectory(folder.c_str());
+    Pell::OutputFile file;
+    return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
 }
 
 std::uint32_t LevelsInFile(const IwiHeader& header)
@@ -126,14 +139,22 @@ void WriteGalleryPage(WriteStage& stage)
         heading.Counts.WriteFailed = stage.Counts.WriteFailed;
         heading.Counts.Undecodable = stage.Counts.Undecodable;
         heading.Counts.NamesLinked = stage.Settings.UseNameLinker;
-        const std::string page = GalleryPageText(heading, shown);
-        Pell::Dir::PellCreateDirectory(stage.Settings.OutputDir.c_str());
-        Pell::OutputFile file;
-        if (file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit()) {
+        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             stage.GalleryPath = path;
             return;
         }
     } catch (const std::bad_alloc&) {
     }
     ++stage.Counts.WriteFailed;
+}
+
+Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives)
+{
+    const Pell::xStr path = InFolder(folder, "index.html");
+    try {
+        if (WritePage(folder, path, GalleryTopPageText(archives)))
+            return path;
+    } catch (const std::bad_alloc&) {
+    }
+    return Pell::xStr();
 }

@@ -15,3 +15,7 @@ void ForgetFailedPictures(WriteStage& stage, const PngStage& pictures);
 // Writes index.html into the output folder; a page that cannot be written counts in
 // WriteFailed. Sets GalleryPath when it was written.
 void WriteGalleryPage(WriteStage& stage);
+// With several archives: writes index.html into `folder`, the output folder of the run,
+// linking each archive's page (Folder relative to it, "/"-separated). Returns the page's
+// path, empty when it could not be written.
+Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives);
