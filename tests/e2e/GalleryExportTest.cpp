@@ -98,7 +98,9 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     const support::RunResult run = support::RunTool({"-f", ArchiveOfAllCases(dir), "-l", "-n", "-p", "-html", "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Export Time: "), std::string::npos);
-    EXPECT_NE(run.output.find(" sec\nGallery: " + out + "/index.html\n\n------- "), std::string::npos) << run.output;
+    // The folder as given, then the system's separator.
+    const std::string page = (std::filesystem::path(out) / "index.html").string();
+    EXPECT_NE(run.output.find(" sec\nGallery: " + page + "\n\n------- "), std::string::npos) << run.output;
 
     std::vector<std::string> files{"index.html", "thumbs"}, thumbs, cards;
     for (const ThumbCase& c : Cases) {
@@ -110,10 +112,10 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     std::sort(thumbs.begin(), thumbs.end());
     EXPECT_EQ(support::ListFiles(out), files);
     EXPECT_EQ(support::ListFiles(out + "/thumbs"), thumbs);
-    const std::string page = ReadText(out + "/index.html");
-    EXPECT_EQ(CardNames(page), cards);
-    EXPECT_NE(page.find("<h1>g.ipak</h1>"), std::string::npos);
-    EXPECT_NE(page.find("Options: -n -p -l -html"), std::string::npos);
+    const std::string markup = ReadText(page);
+    EXPECT_EQ(CardNames(markup), cards);
+    EXPECT_NE(markup.find("<h1>g.ipak</h1>"), std::string::npos);
+    EXPECT_NE(markup.find("Options: -n -p -l -html"), std::string::npos);
 
     if (!support::HostPythonAvailable())
         GTEST_SKIP() << "the host's Python image readers and browser cannot be run from here";
