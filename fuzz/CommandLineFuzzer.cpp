@@ -98,12 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    try {
-        const int status = RunMain(static_cast<int>(arguments.size()), argv.data());
-        if (status < 0 || status > 2)
-            std::abort();
-    } catch (const fuzzing::FatalRunEnded&) {
-    }
+    const int status = RunMain(static_cast<int>(arguments.size()), argv.data());
+    if (status < 0 || status > 2)
+        std::abort();
     if (chdir(startFolder.c_str()) != 0)
         std::abort();
     return 0;
