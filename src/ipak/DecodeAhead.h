@@ -37,7 +37,7 @@ public:
     // Gives the image from Next back for the decoding of a later entry.
     void Release(DecodedImage& image);
     // Stops the threads and waits for them; what they decoded ahead is dropped. Called
-    // before anything ends the process, and by the destructor.
+    // before a failed read ends the archive's export, and by the destructor.
     void Stop();
 
 private:
