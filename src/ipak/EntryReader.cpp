@@ -264,7 +264,11 @@ ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& ima
         }
         source += bytes;
     }
-    return image.End - image.Buffer >= IwiHeaderBytes ? ChainResult::Decoded : ChainResult::Refused;
+    if (image.End - image.Buffer >= IwiHeaderBytes)
+        return ChainResult::Decoded;
+    // A first block too short for the header is rare but sound: the chain's next blocks
+    // complete it, and only the whole walk knows where they are.
+    return BlockHeaderBytes + source < size ? ChainResult::NeedsWholeChain : ChainResult::Refused;
 }
 
 void EntryReader::ReadHeaderOnly(std::int32_t index, DecodedImage& image)
@@ -275,6 +279,13 @@ void EntryReader::ReadHeaderOnly(std::int32_t index, DecodedImage& image)
     ChainResult result = image.Reserve() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
     while (result == ChainResult::NeedsLargerBuffer)
         result = image.Grow() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
+    if (result == ChainResult::NeedsWholeChain) {
+        if (stored_ == nullptr && !Reserve()) {
+            image.Outcome = DecodeOutcome::NotDecodable;
+            return;
+        }
+        return Read(index, image);
+    }
     if (image.Outcome == DecodeOutcome::ReadFailed)
         return;
     if (result != ChainResult::Decoded) {

@@ -20,7 +20,7 @@ constexpr int MaxChunksPerBlock = 31;
 constexpr std::uint32_t IwiPeekBytes = 13;
 
 // How the decoding of a block chain, or of a part of it, ended.
-enum class ChainResult { Decoded, Refused, NeedsLargerBuffer };
+enum class ChainResult { Decoded, Refused, NeedsLargerBuffer, NeedsWholeChain };
 
 // One per decoding thread: it owns the buffer for an entry's stored bytes and reads the
 // archive only through positioned reads, so several may share one archive.
@@ -37,7 +37,8 @@ public:
     void Read(std::int32_t index, DecodedImage& image);
     // The same as far as the 64-byte IWI header: only the chunks of the first block that
     // hold it are read and decoded, so image.Header is valid but the levels are not. The
-    // outcome is what Read would have found from those bytes. Needs no Reserve.
+    // outcome is what Read would have found from those bytes. Needs no Reserve, unless a
+    // first block too short for the header makes it decode the whole chain.
     void ReadHeaderOnly(std::int32_t index, DecodedImage& image);
     // Marks `image` as entry `index` left out of the selection, without reading it.
     static void PassOver(std::int32_t index, const IPakArchive& archive, DecodedImage& image);

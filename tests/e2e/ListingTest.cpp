@@ -130,6 +130,20 @@ TEST(Listing, OnlyTheMatchingLinesAcrossArchives)
     EXPECT_EQ(run.output.find("Matched: "), std::string::npos);
 }
 
+TEST(Listing, HeaderSpreadOverSeveralBlocks)
+{
+    // 16 decoded bytes a block: the header needs four of them.
+    for (const Chunk kind : {Chunk::Raw, Chunk::Lzo}) {
+        ArchiveSpec desc;
+        desc.entries = {{1000, EncodeEntry(MakeImage(Describe(DXT5, 16, 8, true)).iwi, EntryLayout{{kind}, 16, 1, 0})}};
+        support::TempDir dir;
+        WriteFile(dir / "b.ipak", BuildArchive(desc));
+        const support::RunResult run = support::RunTool({"-f", dir / "b.ipak", "-list", "-l"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.output.find("\n0\t1000\t\tDXT5\t16\t8\t5\ttexture\t"), std::string::npos) << run.output;
+    }
+}
+
 // A damaged first block is found by the listing, whatever the damage.
 class ListedDamage : public ::testing::TestWithParam<std::function<void(Bytes&)>> {};
 
