@@ -178,18 +178,20 @@ int RunExport(ExportMode mode)
     std::vector<std::string> archives = Options.Archives;
     if (archives.empty())
         archives.emplace_back(Options.InputPath.c_str());
-    if (archives.size() == 1)
-        return ExportArchive(archives.front(), outputFolder, mode).Status;
-
+    const bool several = archives.size() > 1;
     const std::vector<std::string> folders = ArchiveFolderNames(archives);
+
+    // Every archive's outcome, in order: what a summary of the whole run is made from.
     std::vector<ArchiveResult> results;
     for (std::size_t i = 0; i < archives.size(); ++i) {
-        results.push_back(ExportArchive(archives[i], Subfolder(outputFolder, folders[i]), mode));
+        results.push_back(
+            ExportArchive(archives[i], several ? Subfolder(outputFolder, folders[i]) : outputFolder, mode));
         // A block that ended early ended mid-line; the next one starts on a line of its own.
-        if (!results.back().RanToEnd)
+        if (several && !results.back().RanToEnd)
             std::cout << '\n';
     }
-    PrintRunSummary(results);
+    if (several)
+        PrintRunSummary(results);
     int status = 0;
     for (const ArchiveResult& result : results)
         status = std::max(status, result.Status);
