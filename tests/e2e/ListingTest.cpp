@@ -107,8 +107,8 @@ TEST(Listing, NamesPrefixesAndNormalMapsAsTheExportWritesThem)
     rows[6].name = "cliff_normal_01";
     rows[6].file = "Normal_cliff_normal_01.tga";
     rows[9].name = "broken";
-    for (int i = 1; i < 6; ++i)
-        rows[static_cast<std::size_t>(i)].file = rows[static_cast<std::size_t>(i)].format + "_" + rows[static_cast<std::size_t>(i)].file;
+    for (std::size_t i = 1; i < 6; ++i)
+        rows[i].file = rows[i].format + "_" + rows[i].file;
     EXPECT_EQ(Listing(run.output),
               "iPack Contains: 10 iwi's\n" + Lines(desc, rows, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "Listed: 10\n");
     EXPECT_FALSE(support::Exists(dir / "exported"));

@@ -48,7 +48,8 @@ class OnlySelection : public ::testing::TestWithParam<Selection> {};
 TEST_P(OnlySelection, ExportsTheMatchesAndLeavesTheRestUnread)
 {
     support::TempDir dir;
-    const std::string tool = support::CopyToolWithNames(dir.path(), {{1000, "rock_large"}, {1001, "rock_tiny"}, {1003, "bark"}});
+    const std::string tool =
+        support::CopyToolWithNames(dir.path(), {{1000, "rock_large"}, {1001, "rock_tiny"}, {1003, "bark"}});
     WriteFile(dir / "m.ipak", BuildArchive(Mixed()));
     std::vector<std::string> arguments = {"-f", dir / "m.ipak", "-o", dir / "out", "-d"};
     for (const std::string& pattern : GetParam().patterns)
@@ -65,8 +66,8 @@ TEST_P(OnlySelection, ExportsTheMatchesAndLeavesTheRestUnread)
 
     // The statistics count only the entries taken.
     std::uint32_t counted = 0;
-    for (const char* format : {"RGBA8: ", "BGR8: ", "DXT1: ", "DXT3: ", "DXT5: "})
-        counted += static_cast<std::uint32_t>(std::stoul(Between(run.output, format, "\n").substr(std::string(format).size())));
+    for (const std::string format : {"RGBA8: ", "BGR8: ", "DXT1: ", "DXT3: ", "DXT5: "})
+        counted += static_cast<std::uint32_t>(std::stoul(Between(run.output, format, "\n").substr(format.size())));
     EXPECT_EQ(counted, count);
 }
 
@@ -78,8 +79,10 @@ TEST(Only, TheProgressRunsOverTheWholeIndexAndSizesCoverTheTaken)
     support::TempDir dir;
     WriteFile(dir / "m.ipak", BuildArchive(Mixed()));
     const support::RunResult all = support::RunTool({"-f", dir / "m.ipak", "-l", "-d", "-o", dir / "all"});
-    const support::RunResult one = support::RunTool({"-f", dir / "m.ipak", "-l", "-d", "-o", dir / "one", "-only", "1001"});
-    EXPECT_EQ(Between(one.output, "Running Export....", "\nImg Sizes"), Between(all.output, "Running Export....", "\nImg Sizes"));
+    const support::RunResult one =
+        support::RunTool({"-f", dir / "m.ipak", "-l", "-d", "-o", dir / "one", "-only", "1001"});
+    const std::string bar = "Running Export....", barEnd = "\nImg Sizes";
+    EXPECT_EQ(Between(one.output, bar, barEnd), Between(all.output, bar, barEnd));
     EXPECT_NE(one.output.find("    32 x 16    \n"), std::string::npos) << one.output;
     EXPECT_EQ(one.output.find(" x 64 "), std::string::npos) << one.output;
     EXPECT_EQ(support::ListFiles(dir / "one"), std::vector<std::string>{"1001.dds"});

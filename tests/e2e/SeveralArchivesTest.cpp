@@ -59,10 +59,12 @@ struct Archives {
     Archives()
     {
         std::filesystem::create_directory(dir / "more");
-        WriteFile(dir / "base.ipak", ArchiveOf({Describe(DXT1, 64, 32, true, 0, 1), Describe(DXT5, 16, 16, false, FlagRemovableAlpha, 2),
+        WriteFile(dir / "base.ipak", ArchiveOf({Describe(DXT1, 64, 32, true, 0, 1),
+                                                Describe(DXT5, 16, 16, false, FlagRemovableAlpha, 2),
                                                 Describe(RGBA8, 8, 8, true, 0, 3)}));
         WriteFile(dir / "cut.ipak", CutInItsMiddle());
-        WriteFile(dir / "patch.ipak", ArchiveOf({Describe(BGR8, 16, 16, false, 0, 4), Describe(Normal, 16, 16, false, 0, 5)}));
+        WriteFile(dir / "patch.ipak",
+                  ArchiveOf({Describe(BGR8, 16, 16, false, 0, 4), Describe(Normal, 16, 16, false, 0, 5)}));
         WriteFile(dir / "more/base.ipak", ArchiveOf({Describe(DXT3, 32, 32, false, 0, 6)}));
         paths = {dir / "base.ipak", dir / "missing.ipak", dir / "cut.ipak", dir / "patch.ipak", dir / "more/base.ipak"};
     }
@@ -127,7 +129,8 @@ TEST(SeveralArchives, EachFolderDecidesItsOwnUpdate)
     Bytes changed = ReadFile(kept);
     changed.back() ^= 0xFF;
     WriteFile(kept, changed);
-    const support::RunResult run = support::RunTool({"-f", archives.paths[0], "-f", archives.paths[3], "-o", out, "-l"});
+    const support::RunResult run =
+        support::RunTool({"-f", archives.paths[0], "-f", archives.paths[3], "-o", out, "-l"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(ReadFile(kept), changed);
     EXPECT_EQ(support::ListFiles(out + "/patch").size(), 1u);
