@@ -1,14 +1,20 @@
 #include "app/ExportRun.h"
 
+#include "app/ArchiveFolders.h"
+#include "app/ArchiveResult.h"
+#include "app/EntrySelect.h"
+#include "app/ListEntries.h"
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 #include "foundation/StopWatch.h"
 #include "ipak/Container.h"
+#include "ipak/FatalErrors.h"
 #include "linker/NameLinker.h"
 #include "report/ExportStats.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 
@@ -22,6 +28,15 @@ Pell::xStr ChooseOutputFolder()
     folder += Platform::PathSeparator;
     folder += "exported";
     return folder;
+}
+
+Pell::xStr Subfolder(const Pell::xStr& folder, const std::string& name)
+{
+    Pell::xStr path = folder;
+    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
+        path += Platform::PathSeparator;
+    path += name.c_str();
+    return path;
 }
 
 WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
@@ -55,7 +70,7 @@ struct ProgressListener {
     }
 };
 
-void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
+void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
@@ -64,6 +79,8 @@ void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
         linkedShare = static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
 
     out << "\n\n\n";
+    if (matched != nullptr)
+        out << DarkGrey << "Matched: " << Grey << *matched << GreyEndl;
     out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
     if (Options.WritePngs)
         out << DarkGrey << "PNG Written: " << Grey << counts.PngWritten << GreyEndl;
@@ -75,43 +92,108 @@ void PrintSummary(const WriteCounts& counts, const Pell::StopWatch& timer)
         out << DarkGrey << "IWI Names Linked: " << Grey << counts.Linked << " (" << Red << std::setprecision(3)
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
-    PrintExportStats();
+    PrintExportStats(counts.Formats);
+}
+
+// The entries of an opened archive: listed or exported, each into `result`.
+void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, ExportMode mode,
+                    Pell::StopWatch& timer, ArchiveResult& result)
+{
+    std::uint32_t matched = 0;
+    const bool selecting = !Options.OnlyPatterns.empty();
+    const EntrySelection taken = selecting ? SelectEntries(archive, Options.OnlyPatterns, settings, matched)
+                                           : EntrySelection();
+    if (Options.ListOnly) {
+        const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr);
+        std::cout << DarkGrey << "Listed: " << Grey << counts.Listed << GreyEndl;
+        result.Listed = counts.Listed;
+        result.Status = counts.Damaged == 0 ? 0 : 1;
+        return;
+    }
+    std::cout << DarkGrey << "Running Export....\n\n" << Grey;
+    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
+    ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
+    timer.Stop();
+
+    PrintSummary(writer.Counts, selecting ? &matched : nullptr, timer);
+    result.Counts = writer.Counts;
+    result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
+}
+
+// One archive's block, from its validation to its statistics.
+ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, ExportMode mode)
+{
+    ArchiveResult result;
+    result.Folder = outputFolder.c_str();
+    Pell::xStr name(path.c_str());
+    name.StripPath();
+    result.Name = name.c_str();
+
+    Pell::StopWatch timer;
+    IPakArchive archive(path.c_str());
+    const WriteSettings settings = SettingsFromOptions(outputFolder);
+    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
+        std::cout << Red << "File Not Valid";
+        return result;
+    }
+
+    std::cout << DarkGrey << "\nLoading: " << Grey << name.c_str() << "  ";
+    timer.Start();
+    LastPercent = -1;
+    try {
+        if (!OpenArchive(archive)) {
+            std::cout << Red << "Error";
+            return result;
+        }
+        std::cout << Green << "OK";
+        std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount)
+                  << " iwi's" << GreyEndl;
+        ProcessEntries(archive, settings, mode, timer, result);
+    } catch (const ArchiveReadFailed&) {
+        result.Status = 1;
+        return result;
+    }
+    result.RanToEnd = true;
+    return result;
+}
+
+void PrintRunSummary(const std::vector<ArchiveResult>& results)
+{
+    const auto finished = std::count_if(results.begin(), results.end(),
+                                        [](const ArchiveResult& result) { return result.RanToEnd; });
+    std::cout << '\n'
+              << DarkGrey << (Options.ListOnly ? "Archives Listed: " : "Archives Exported: ") << Grey << finished
+              << " of " << results.size() << GreyEndl;
 }
 
 } // namespace
 
 int RunExport(ExportMode mode)
 {
-    Pell::StopWatch timer;
     const Pell::xStr outputFolder = ChooseOutputFolder();
-    IPakArchive archive(Options.InputPath);
-
     const ProgressListener progress;
-    const WriteSettings settings = SettingsFromOptions(outputFolder);
-    if (settings.UseNameLinker)
+    if (!Options.NoNameLinker)
         PrepareNameLinker();
 
-    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
-        std::cout << Red << "File Not Valid";
-        return 1;
+    std::vector<std::string> archives = Options.Archives;
+    if (archives.empty())
+        archives.emplace_back(Options.InputPath.c_str());
+    const bool several = archives.size() > 1;
+    const std::vector<std::string> folders = ArchiveFolderNames(archives);
+
+    // Every archive's outcome, in order: what a summary of the whole run is made from.
+    std::vector<ArchiveResult> results;
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        results.push_back(
+            ExportArchive(archives[i], several ? Subfolder(outputFolder, folders[i]) : outputFolder, mode));
+        // A block that ended early ended mid-line; the next one starts on a line of its own.
+        if (several && !results.back().RanToEnd)
+            std::cout << '\n';
     }
-
-    Options.InputPath.StripPath();
-    std::cout << DarkGrey << "\nLoading: " << Grey << Options.InputPath.c_str() << "  ";
-    timer.Start();
-    if (!OpenArchive(archive)) {
-        std::cout << Red << "Error";
-        return 1;
-    }
-
-    std::cout << Green << "OK";
-    std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount) << " iwi's"
-              << GreyEndl;
-    std::cout << DarkGrey << "Running Export....\n\n" << Grey;
-    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
-    ExportEntries(archive, writer, !Options.NoUpdateOverride, mode);
-    timer.Stop();
-
-    PrintSummary(writer.Counts, timer);
-    return writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
+    if (several)
+        PrintRunSummary(results);
+    int status = 0;
+    for (const ArchiveResult& result : results)
+        status = std::max(status, result.Status);
+    return status;
 }
