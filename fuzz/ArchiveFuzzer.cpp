@@ -5,6 +5,7 @@
 
 #include "app/ExportLoop.h"
 #include "ipak/Container.h"
+#include "ipak/FatalErrors.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // fuzzer; the tests hold both ways of running to the same result.
                 ExportEntries(archive, writer, false, ExportMode::OneStage);
             }
-        } catch (const fuzzing::FatalRunEnded&) {
+        } catch (const ArchiveReadFailed&) {
             // The archive was cut short or points outside itself: the run ends here.
         }
     }

@@ -1,6 +1,8 @@
 // One input is a command line: NUL bytes separate the arguments. The whole program runs,
 // banner to closing prompt, inside a scratch folder that holds one small valid archive
-// ("a.ipak"), so option combinations can reach a real export. Separators are taken out
+// ("a.ipak") and the same cut short in its last entry ("b.ipak"), so option
+// combinations, repeated archives and patterns reach real exports, listings and a read
+// failure in the middle of a several-archive run. Separators are taken out
 // of every argument, which keeps every path the input names inside the scratch folder.
 #include "FuzzSupport.h"
 
@@ -53,6 +55,8 @@ void ResetWorkFolder()
     fuzzing::ClearScratchFolder();
     fs::create_directory(WorkFolder(), ignored);
     fixture::WriteFile(WorkFolder() + "/a.ipak", ValidArchive());
+    const fixture::Bytes& valid = ValidArchive();
+    fixture::WriteFile(WorkFolder() + "/b.ipak", fixture::Bytes(valid.begin(), valid.end() - 64));
 }
 
 std::vector<std::string> SplitArguments(const std::uint8_t* data, std::size_t size)
@@ -98,12 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
-    try {
-        const int status = RunMain(static_cast<int>(arguments.size()), argv.data());
-        if (status < 0 || status > 2)
-            std::abort();
-    } catch (const fuzzing::FatalRunEnded&) {
-    }
+    const int status = RunMain(static_cast<int>(arguments.size()), argv.data());
+    if (status < 0 || status > 2)
+        std::abort();
     if (chdir(startFolder.c_str()) != 0)
         std::abort();
     return 0;

@@ -1,7 +1,6 @@
 #include "FuzzSupport.h"
 
 #include "foundation/Init.h"
-#include "ipak/FatalErrors.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,11 +15,6 @@ namespace fs = std::filesystem;
 namespace fuzzing {
 
 namespace {
-
-void ThrowInsteadOfExit(int status)
-{
-    throw FatalRunEnded{status};
-}
 
 std::string MakeScratchFolder()
 {
@@ -41,7 +35,6 @@ void RemoveScratchFolder()
 
 void PrepareProcess()
 {
-    SetFatalHandler(ThrowInsteadOfExit);
     // A stream without a buffer drops everything it is given, at almost no cost.
     std::cout.rdbuf(nullptr);
     const int devNull = open("/dev/null", O_RDONLY);

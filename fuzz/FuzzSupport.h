@@ -1,6 +1,5 @@
-// What every fuzz target needs around the code it drives: a fatal archive error that ends
-// one input instead of the process, console output that goes nowhere, and a scratch
-// folder of its own for whatever the input makes the tool write.
+// What every fuzz target needs around the code it drives: console output that goes
+// nowhere, and a scratch folder of its own for whatever the input makes the tool write.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +8,7 @@
 
 namespace fuzzing {
 
-// Thrown in place of ending the process when a read or seek in the archive fails.
-struct FatalRunEnded {
-    int status;
-};
-
-// Once per process: installs the throwing fatal handler, silences standard output,
+// Once per process: silences standard output,
 // takes standard input from /dev/null (so no key wait can block) and prepares the
 // utility library.
 void PrepareProcess();

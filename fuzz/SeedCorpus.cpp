@@ -111,6 +111,13 @@ std::vector<Seed> CommandLineSeeds()
         {"-f", "missing.ipak", "-o", "out"},
         {"-f", "a.ipak2", "-o", "out"},
         {"--help"},
+        {"a.ipak", "b.ipak", "a.ipak"},
+        {"-f", "a.ipak", "-f", "b.ipak", "-f", "a.ipak", "-o", "out", "-n", "-d"},
+        {"-f", "a.ipak", "-list", "-only", "100?", "-only", "*3", "-n", "-p"},
+        {"-f", "a.ipak", "-o", "out", "-only", "*a*a*a*a*a*a*b", "-f", "b.ipak"},
+        {"-f", "a.ipak", "-only", ""},
+        {"-f", "a.ipak", "-only"},
+        {"-f", "a.ipak", "-f", "missing.ipak", "-list"},
     };
     std::vector<Seed> seeds;
     for (std::size_t i = 0; i < lines.size(); ++i)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Times the tool against the floor program on the generated benchmark archive.
 #
-#   scripts/bench.sh [--pairs N] [--png-pairs N] [--html-pairs N] [--micro]
+#   scripts/bench.sh [--pairs N] [--png-pairs N] [--list-pairs N] [--html-pairs N] [--micro]
 #
 # 8 rounds of tool and floors by default (even, so every side runs first as often as last),
-# then 2 pairs of the tool without and with -png and 6 without and with -html (0 leaves
-# them out).
+# then 2 pairs of the tool without and with -png, 2 pairs of the export against -list and
+# 6 pairs without and with -html (0 leaves any of them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -15,15 +15,17 @@ set -euo pipefail
 
 pairs=8
 png_pairs=2
+list_pairs=2
 html_pairs=6
 micro=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --pairs) pairs="$2"; shift 2 ;;
         --png-pairs) png_pairs="$2"; shift 2 ;;
+        --list-pairs) list_pairs="$2"; shift 2 ;;
         --html-pairs) html_pairs="$2"; shift 2 ;;
         --micro) micro=1; shift ;;
-        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--list-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
     esac
 done
 [ "$pairs" -ge 1 ] || { echo "--pairs must be at least 1" >&2; exit 2; }
@@ -181,6 +183,32 @@ if [ "$png_pairs" -gt 0 ]; then
         printf "median cpu s (user+sys): tool %.2f, tool -png %.2f\n", median(tc, n), median(pc, n)
     }' "$log/png"
     echo "load after: $(uptime | sed 's/.*load average: //')"
+fi
+
+if [ "$list_pairs" -gt 0 ]; then
+    echo "== $list_pairs pairs of the export and -list (the listing reads each entry's first chunks only)"
+    tool_list=("${tool[@]}" -list)
+    printf '%-5s %8s %6s  %8s %6s  %7s\n' pair "tool s" "MiB" "-list s" "MiB" "ratio"
+    : >"$log/list"
+    for i in $(seq 1 "$list_pairs"); do
+        if [ $(( i % 2 )) = 1 ]; then
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r lns lrss lcpu < <(run_once tool-list "${tool_list[@]}")
+        else
+            read -r lns lrss lcpu < <(run_once tool-list "${tool_list[@]}")
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        fi
+        listed=$(sed -n 's/^Listed: \([0-9]*\).*/\1/p' "$log/tool-list.out")
+        if [ "$listed" != "$(sed -n "s/^iPack Contains: \([0-9]*\) iwi's.*/\1/p" "$log/tool-list.out")" ]; then
+            echo "-list did not list every entry" >&2
+            exit 1
+        fi
+        echo "$i $tns $trss $lns $lrss" | tee -a "$log/list" | awk '
+            { printf "%-5s %8.3f %6.1f  %8.3f %6.1f  %6.2f%%\n", $1, $2 / 1e9, $3 / 1024, $4 / 1e9, $5 / 1024, 100 * $4 / $2 }'
+    done
+    awk "$awk_median"'
+    { n++; t[n] = $2 / 1e9; l[n] = $4 / 1e9; r[n] = 100 * $4 / $2 }
+    END { printf "med   %8.3f         %8.3f         %6.2f%% of the export (at most 5%% expected)\n", median(t, n), median(l, n), median(r, n) }' "$log/list"
 fi
 
 if [ "$html_pairs" -gt 0 ]; then

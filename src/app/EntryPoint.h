@@ -2,8 +2,8 @@
 
 #include "app/ExportLoop.h"
 
-// The whole program: banner, command line, at most one export, the closing prompt.
-// Returns the exit status: 0 done, 1 something failed, 2 usage error.
+// The whole program: banner, command line, the export (or listing) of each archive, the
+// closing prompt. Returns the exit status: 0 done, 1 something failed, 2 usage error.
 // `mode` is for the tests that compare the two ways of running the stages.
 int RunMain(int argc, const char* const* argv, ExportMode mode = ExportMode::Overlapped);
 // The same from `main`'s own arguments, taken again from the system where `argv` may have

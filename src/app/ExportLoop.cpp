@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "report/SizeReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -47,12 +48,16 @@ int CountFiles(Pell::xStr folder, const char* extension, int limit)
     return matches > limit ? 1 : 0;
 }
 
-void ExportEntries(const IPakArchive& archive, WriteStage& writer, bool updateOverride, ExportMode mode)
+void ExportEntries(const IPakArchive& archive, WriteStage& writer, bool updateOverride, ExportMode mode,
+                   const EntrySelection* taken)
 {
-    DecodeAhead decoding(archive, writer.Settings.ExportNormals, mode == ExportMode::Overlapped ? DecodeThreads : 0);
+    DecodeAhead decoding(archive, writer.Settings.ExportNormals, mode == ExportMode::Overlapped ? DecodeThreads : 0,
+                         taken);
     if (!decoding.Start()) {
-        // Without its buffers no entry can be read; every entry counts as not decodable.
-        writer.Counts.Undecodable += static_cast<std::uint32_t>(archive.EntryCount);
+        // Without its buffers no entry can be read; every entry taken counts as not decodable.
+        writer.Counts.Undecodable += taken != nullptr
+            ? static_cast<std::uint32_t>(std::count(taken->begin(), taken->end(), true))
+            : static_cast<std::uint32_t>(archive.EntryCount);
         return;
     }
     Pell::Dir::PellCreateDirectory(writer.Settings.OutputDir.c_str());

@@ -5,6 +5,7 @@
 
 #include "foundation/xStr.h"
 #include "ipak/Archive.h"
+#include "ipak/DecodeAhead.h"
 #include "texture/WriteStage.h"
 
 // How the two stages share the work. The tool overlaps them; the one-stage export, which
@@ -12,12 +13,13 @@
 // overlapped export is tested against.
 enum class ExportMode { Overlapped, OneStage };
 
-// Exports every entry of the opened `archive` through `writer`. With `updateOverride`
-// and update mode off, the number of .dds files already in the output folder decides
-// whether existing files are written again. A failed archive read ends the run once the
-// entries before it are written.
+// Exports every entry of the opened `archive` (of those in `taken`, when given) through
+// `writer`; the progress still runs over every entry. With `updateOverride` and update
+// mode off, the number of .dds files already in the output folder decides whether
+// existing files are written again. A failed archive read prints the fatal message once
+// the entries before it are written, and throws ArchiveReadFailed.
 void ExportEntries(const IPakArchive& archive, WriteStage& writer, bool updateOverride,
-                   ExportMode mode = ExportMode::Overlapped);
+                   ExportMode mode = ExportMode::Overlapped, const EntrySelection* taken = nullptr);
 
 // Counts the files in `folder` whose names end in `extension` (letter case ignored),
 // stopping once more than `limit` are seen: -1 when none match or the folder cannot be

@@ -1,14 +1,21 @@
 #include "app/ExportRun.h"
 
+#include "app/ArchiveFolders.h"
+#include "app/ArchiveResult.h"
+#include "app/EntrySelect.h"
+#include "app/ListEntries.h"
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 #include "foundation/StopWatch.h"
 #include "ipak/Container.h"
+#include "ipak/FatalErrors.h"
 #include "linker/NameLinker.h"
 #include "report/ExportStats.h"
+#include "texture/Gallery.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -26,14 +33,23 @@ Pell::xStr ChooseOutputFolder()
     return folder;
 }
 
-// The flags the run was given, for the gallery's heading; paths are left out.
+Pell::xStr Subfolder(const Pell::xStr& folder, const std::string& name)
+{
+    Pell::xStr path = folder;
+    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
+        path += Platform::PathSeparator;
+    path += name.c_str();
+    return path;
+}
+
+// The flags the run was given, for the gallery's heading; paths and patterns are left out.
 std::string OptionsText()
 {
     const std::pair<bool, const char*> flags[] = {
         {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
         {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {FlipNormals == 0, "-nf"},
         {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
-        {Options.WriteGallery, "-html"},
+        {!Options.OnlyPatterns.empty(), "-only"}, {Options.WriteGallery, "-html"},
     };
     std::string text;
     for (const auto& flag : flags) {
@@ -79,7 +95,8 @@ struct ProgressListener {
     }
 };
 
-void PrintSummary(const WriteCounts& counts, const Pell::xStr& galleryPath, const Pell::StopWatch& timer)
+void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const Pell::xStr& galleryPath,
+                  const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
@@ -88,6 +105,8 @@ void PrintSummary(const WriteCounts& counts, const Pell::xStr& galleryPath, cons
         linkedShare = static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
 
     out << "\n\n\n";
+    if (matched != nullptr)
+        out << DarkGrey << "Matched: " << Grey << *matched << GreyEndl;
     out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
     if (Options.WritePngs)
         out << DarkGrey << "PNG Written: " << Grey << counts.PngWritten << GreyEndl;
@@ -101,44 +120,136 @@ void PrintSummary(const WriteCounts& counts, const Pell::xStr& galleryPath, cons
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
     if (!galleryPath.IsEmpty())
         out << DarkGrey << "Gallery: " << Grey << galleryPath.c_str() << GreyEndl;
-    PrintExportStats();
+    PrintExportStats(counts.Formats);
+}
+
+// The entries of an opened archive: listed or exported, each into `result`.
+void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, ExportMode mode,
+                    Pell::StopWatch& timer, ArchiveResult& result)
+{
+    std::uint32_t matched = 0;
+    const bool selecting = !Options.OnlyPatterns.empty();
+    const EntrySelection taken = selecting ? SelectEntries(archive, Options.OnlyPatterns, settings, matched)
+                                           : EntrySelection();
+    if (Options.ListOnly) {
+        const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr);
+        std::cout << DarkGrey << "Listed: " << Grey << counts.Listed << GreyEndl;
+        result.Listed = counts.Listed;
+        result.Status = counts.Damaged == 0 ? 0 : 1;
+        return;
+    }
+    std::cout << DarkGrey << "Running Export....\n\n" << Grey;
+    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
+    try {
+        ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
+    } catch (const ArchiveReadFailed&) {
+        // Its gallery was written before the read error; the run's page links it.
+        result.Counts = writer.Counts;
+        result.HasGallery = !writer.GalleryPath.IsEmpty();
+        throw;
+    }
+    timer.Stop();
+
+    PrintSummary(writer.Counts, selecting ? &matched : nullptr, writer.GalleryPath, timer);
+    result.HasGallery = !writer.GalleryPath.IsEmpty();
+    result.Counts = writer.Counts;
+    result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
+}
+
+// One archive's block, from its validation to its statistics.
+ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, ExportMode mode)
+{
+    ArchiveResult result;
+    result.Folder = outputFolder.c_str();
+    Pell::xStr name(path.c_str());
+    name.StripPath();
+    result.Name = name.c_str();
+
+    Pell::StopWatch timer;
+    IPakArchive archive(path.c_str());
+    WriteSettings settings = SettingsFromOptions(outputFolder);
+    settings.ArchiveName = result.Name;
+    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
+        std::cout << Red << "File Not Valid";
+        return result;
+    }
+
+    std::cout << DarkGrey << "\nLoading: " << Grey << name.c_str() << "  ";
+    timer.Start();
+    LastPercent = -1;
+    try {
+        if (!OpenArchive(archive)) {
+            std::cout << Red << "Error";
+            return result;
+        }
+        std::cout << Green << "OK";
+        std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount)
+                  << " iwi's" << GreyEndl;
+        ProcessEntries(archive, settings, mode, timer, result);
+    } catch (const ArchiveReadFailed&) {
+        result.Status = 1;
+        return result;
+    }
+    result.RanToEnd = true;
+    return result;
+}
+
+void PrintRunSummary(const std::vector<ArchiveResult>& results)
+{
+    const auto finished = std::count_if(results.begin(), results.end(),
+                                        [](const ArchiveResult& result) { return result.RanToEnd; });
+    std::cout << '\n'
+              << DarkGrey << (Options.ListOnly ? "Archives Listed: " : "Archives Exported: ") << Grey << finished
+              << " of " << results.size() << GreyEndl;
+}
+
+// The page that links the gallery of each archive that has one.
+bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::string>& folders,
+                     const std::vector<ArchiveResult>& results)
+{
+    std::vector<GalleryArchive> archives;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i].HasGallery)
+            archives.push_back({results[i].Name, folders[i], GalleryCountsOf(results[i].Counts, !Options.NoNameLinker)});
+    const Pell::xStr page = WriteGalleryTopPage(outputFolder, archives);
+    if (page.IsEmpty()) {
+        std::cout << DarkGrey << "Write Failed: " << Red << 1 << GreyEndl;
+        return false;
+    }
+    std::cout << DarkGrey << "Gallery: " << Grey << page.c_str() << GreyEndl;
+    return true;
 }
 
 } // namespace
 
 int RunExport(ExportMode mode)
 {
-    Pell::StopWatch timer;
     const Pell::xStr outputFolder = ChooseOutputFolder();
-    IPakArchive archive(Options.InputPath);
-
     const ProgressListener progress;
-    WriteSettings settings = SettingsFromOptions(outputFolder);
-    if (settings.UseNameLinker)
+    if (!Options.NoNameLinker)
         PrepareNameLinker();
 
-    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
-        std::cout << Red << "File Not Valid";
-        return 1;
+    std::vector<std::string> archives = Options.Archives;
+    if (archives.empty())
+        archives.emplace_back(Options.InputPath.c_str());
+    const bool several = archives.size() > 1;
+    const std::vector<std::string> folders = ArchiveFolderNames(archives);
+
+    // Every archive's outcome, in order: what a summary of the whole run is made from.
+    std::vector<ArchiveResult> results;
+    for (std::size_t i = 0; i < archives.size(); ++i) {
+        results.push_back(
+            ExportArchive(archives[i], several ? Subfolder(outputFolder, folders[i]) : outputFolder, mode));
+        // A block that ended early ended mid-line; the next one starts on a line of its own.
+        if (several && !results.back().RanToEnd)
+            std::cout << '\n';
     }
-
-    Options.InputPath.StripPath();
-    settings.ArchiveName = Options.InputPath.c_str();
-    std::cout << DarkGrey << "\nLoading: " << Grey << Options.InputPath.c_str() << "  ";
-    timer.Start();
-    if (!OpenArchive(archive)) {
-        std::cout << Red << "Error";
-        return 1;
-    }
-
-    std::cout << Green << "OK";
-    std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount) << " iwi's"
-              << GreyEndl;
-    std::cout << DarkGrey << "Running Export....\n\n" << Grey;
-    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
-    ExportEntries(archive, writer, !Options.NoUpdateOverride, mode);
-    timer.Stop();
-
-    PrintSummary(writer.Counts, writer.GalleryPath, timer);
-    return writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
+    if (several)
+        PrintRunSummary(results);
+    int status = 0;
+    if (several && Options.WriteGallery && !Options.ListOnly && !WriteRunGallery(outputFolder, folders, results))
+        status = 1;
+    for (const ArchiveResult& result : results)
+        status = std::max(status, result.Status);
+    return status;
 }

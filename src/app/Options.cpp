@@ -19,11 +19,21 @@ CmdLineNotFnd::CmdLineNotFnd(const char* name) : Name{}
 
 namespace {
 
+constexpr std::size_t MaxPatternBytes = 255;
+
 // A dash followed by something other than a digit; "-5" is a value, not a name.
 bool IsOptionName(const char* argument)
 {
     return argument != nullptr && argument[0] == '-' && argument[1] != '\0' &&
            !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+bool HasOptionName(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (IsOptionName(argv[i]))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -43,7 +53,7 @@ void ParseArguments(OptionTable& table, int argc, const char* const* argv)
             value = argv[next];
             ++next;
         }
-        table.emplace(argv[i], value); // the first occurrence keeps its value
+        table[argv[i]].push_back(value);
         i = next;
     }
 }
@@ -57,14 +67,26 @@ std::string GetOptionValue(const OptionTable& table, const char* name, bool requ
 {
     const auto found = table.find(name);
     if (found != table.end())
-        return found->second;
+        return found->second.front();
     if (required)
         throw Pell::Console::CmdLineNotFnd(name);
     return std::string();
 }
 
+std::vector<std::string> GetOptionValues(const OptionTable& table, const char* name)
+{
+    const auto found = table.find(name);
+    return found != table.end() ? found->second : std::vector<std::string>();
+}
+
 bool ParseOptions(int argc, const char* const* argv)
 {
+    if (!HasOptionName(argc, argv)) {
+        // Several files dropped onto the executable arrive as bare paths.
+        Options.Archives.assign(argv + 1, argv + argc);
+        Options.InputPath = Options.Archives.front().c_str();
+        return true;
+    }
     OptionTable table;
     ParseArguments(table, argc, argv);
     try {
@@ -75,6 +97,15 @@ bool ParseOptions(int argc, const char* const* argv)
         PrintUsage();
         return false;
     }
+    Options.Archives = GetOptionValues(table, "-f");
+    Options.OnlyPatterns = GetOptionValues(table, "-only");
+    for (const std::string& pattern : Options.OnlyPatterns)
+        if (pattern.empty() || pattern.size() > MaxPatternBytes) {
+            std::cout << Red << "Error: " << DarkGrey << "-only Needs A Pattern Of 1 To " << MaxPatternBytes
+                      << " Characters: " << Red << '"' << pattern << '"' << GreyEndl;
+            PrintUsage();
+            return false;
+        }
     if (HasOption(table, "-o"))
         Options.OutputDir = GetOptionValue(table, "-o", false).c_str();
     Options.ExportNormals = HasOption(table, "-n");
@@ -85,6 +116,7 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.NoAlphaRemoval = HasOption(table, "-ra");
     Options.NoNameLinker = HasOption(table, "-l");
     Options.WritePngs = HasOption(table, "-png");
+    Options.ListOnly = HasOption(table, "-list");
     Options.WriteGallery = HasOption(table, "-html");
     if (HasOption(table, "-nf"))
         FlipNormals = 0;
@@ -108,6 +140,8 @@ void PrintUsage()
     out << "\t\t\talpha should be removed " << DarkRed << "(works marvelously)\n" << GreyEndl;
     out << "\t(opt)\t-l\tDisable The IWI Name Linker System" << '\n';
     out << "\t(opt)\t-png\tAlso write a .png picture of each texture" << '\n';
+    out << "\t(opt)\t-list\tList the textures instead of exporting them" << '\n';
+    out << "\t(opt)\t-only\tExport only textures whose name or key matches, e.g. -only \"rock*\"" << '\n';
     out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
 }
 

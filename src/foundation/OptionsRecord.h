@@ -6,6 +6,8 @@
 #include "foundation/xStr.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct OptionsRecord {
     bool PrefixFormatName = false; // -p
@@ -17,7 +19,11 @@ struct OptionsRecord {
     bool NoAlphaRemoval = false;   // -ra
     bool WritePngs = false;        // -png
     bool WriteGallery = false;     // -html
-    Pell::xStr InputPath;          // -f, or the single argument
+    bool ListOnly = false;         // -list
+    Pell::xStr InputPath;          // the first archive: -f, or the single argument
+    // Every archive of the run, in the order given: each -f, or every dropped file.
+    std::vector<std::string> Archives;
+    std::vector<std::string> OnlyPatterns; // each -only
     Pell::xStr OutputDir;          // -o; empty means the default folder
 };
 

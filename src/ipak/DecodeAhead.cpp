@@ -1,8 +1,18 @@
 #include "ipak/DecodeAhead.h"
 
-DecodeAhead::DecodeAhead(const IPakArchive& archive, bool exportNormals, int decodeThreads)
-    : archive_(archive), exportNormals_(exportNormals), threadCount_(decodeThreads > 0 ? decodeThreads : 0)
+DecodeAhead::DecodeAhead(const IPakArchive& archive, bool exportNormals, int decodeThreads,
+                         const EntrySelection* taken)
+    : archive_(archive), taken_(taken), exportNormals_(exportNormals),
+      threadCount_(decodeThreads > 0 ? decodeThreads : 0)
 {
+}
+
+void DecodeAhead::Fill(EntryReader& reader, std::int32_t index, DecodedImage& image) const
+{
+    if (taken_ == nullptr || (*taken_)[static_cast<std::size_t>(index)])
+        reader.Read(index, image);
+    else
+        EntryReader::PassOver(index, archive_, image);
 }
 
 DecodeAhead::~DecodeAhead()
@@ -34,7 +44,7 @@ DecodedImage& DecodeAhead::Next()
 {
     if (threadCount_ == 0) {
         Slot& slot = *slots_.front();
-        readers_.front()->Read(nextToTake_, slot.Image);
+        Fill(*readers_.front(), nextToTake_, slot.Image);
         return slot.Image;
     }
     std::unique_lock<std::mutex> lock(mutex_);
@@ -98,7 +108,7 @@ void DecodeAhead::DecodeLoop(EntryReader& reader)
         const std::int32_t index = nextToDecode_++;
         free->State = SlotState::Decoding;
         lock.unlock();
-        reader.Read(index, free->Image);
+        Fill(reader, index, free->Image);
         lock.lock();
         free->State = SlotState::Ready;
         changed_.notify_all();

@@ -16,10 +16,15 @@
 #include <thread>
 #include <vector>
 
+// The entries a run takes, by index; an empty selection takes every entry.
+using EntrySelection = std::vector<bool>;
+
 class DecodeAhead {
 public:
-    // `decodeThreads` 0 decodes on the caller's thread.
-    DecodeAhead(const IPakArchive& archive, bool exportNormals, int decodeThreads);
+    // `decodeThreads` 0 decodes on the caller's thread. With `taken` (which must outlive
+    // the stage), entries outside it come out as NotTaken without being read.
+    DecodeAhead(const IPakArchive& archive, bool exportNormals, int decodeThreads,
+                const EntrySelection* taken = nullptr);
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
@@ -32,7 +37,7 @@ public:
     // Gives the image from Next back for the decoding of a later entry.
     void Release(DecodedImage& image);
     // Stops the threads and waits for them; what they decoded ahead is dropped. Called
-    // before anything ends the process, and by the destructor.
+    // before a failed read ends the archive's export, and by the destructor.
     void Stop();
 
 private:
@@ -43,8 +48,10 @@ private:
     };
 
     void DecodeLoop(EntryReader& reader);
+    void Fill(EntryReader& reader, std::int32_t index, DecodedImage& image) const;
 
     const IPakArchive& archive_;
+    const EntrySelection* const taken_;
     const bool exportNormals_;
     const int threadCount_;
     std::vector<std::unique_ptr<Slot>> slots_;

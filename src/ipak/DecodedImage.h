@@ -12,6 +12,7 @@ enum class DecodeOutcome {
     NotDecodable,  // the stored chain is damaged or does not fit the buffer
     PassedOver,    // not an exported image (no IWI magic, unknown code, normal map without -n)
     ReadFailed,    // the archive could not be read: fatal once the writer reaches it
+    NotTaken,      // left out of the run's selection: never read, never counted
 };
 
 // The decode buffer starts just under 16 MiB and grows for the rare larger image; only
@@ -41,6 +42,7 @@ struct DecodedImage {
     std::int32_t PeekedFormat = -1;
     // The peek's raw 16-bit width in the low half and height in the high half.
     std::uint32_t PeekedSize = 0;
+    std::uint8_t PeekedFlags = 0;  // the peek's header flags
     IwiHeader Header{};
     std::uint32_t ReadErrorCode = 0;  // the system's code when Outcome is ReadFailed
 

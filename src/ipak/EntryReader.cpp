@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr std::uint32_t PeekBytes = 13;
-
-enum class ChainResult { Decoded, Refused, NeedsLargerBuffer };
+constexpr std::uint32_t PeekBytes = IwiPeekBytes;
 
 // The walk over one chain: the block header in hand and the stored bytes it reads.
 struct Chain {
@@ -172,43 +170,125 @@ void EntryReader::ReadStoredBytes(const IPakEntry& entry, const unsigned char* p
         Fail(image);
 }
 
-void EntryReader::Read(std::int32_t index, DecodedImage& image)
+void EntryReader::PassOver(std::int32_t index, const IPakArchive& archive, DecodedImage& image)
 {
-    const IPakEntry& entry = archive_.Entries[index];
     image.Index = index;
-    image.Entry = entry;
-    image.Outcome = DecodeOutcome::PassedOver;
+    image.Entry = archive.Entries[index];
+    image.Outcome = DecodeOutcome::NotTaken;
     image.PeekedFormat = -1;
     image.PeekedSize = 0;
+    image.PeekedFlags = 0;
     image.Header = IwiHeader{};
     image.ReadErrorCode = 0;
     image.End = image.Buffer;
+}
+
+bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front)
+{
+    PassOver(index, archive_, image);
+    image.Outcome = DecodeOutcome::PassedOver;
 
     // The entry's place wraps at 32 bits, as the offsets in the index do. Positioned reads
     // need no seek: the first header and the peek come in one, and the stored bytes
     // continue where the peek ends.
-    const std::uint64_t start = static_cast<std::uint32_t>(archive_.DataOffset + entry.Offset);
-    unsigned char front[BlockHeaderBytes + PeekBytes];
-    if (Platform::ReadBytesAt(archive_.File, front, sizeof front, start) != sizeof front)
-        return Fail(image);
-    const unsigned char* const peeked = front + BlockHeaderBytes;
+    front.Start = static_cast<std::uint32_t>(archive_.DataOffset + image.Entry.Offset);
+    if (Platform::ReadBytesAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start) != sizeof front.Bytes) {
+        Fail(image);
+        return false;
+    }
     unsigned char peek[PeekBytes];
-    std::memcpy(peek, peeked, PeekBytes);
+    std::memcpy(peek, front.Bytes + BlockHeaderBytes, PeekBytes);
 
     if (!LocateIwiMagic(peek))
-        return;
+        return false;
     const int code = peek[5];
     if (code >= FormatCodeCount)
-        return;
+        return false;
     image.PeekedFormat = code;
     image.PeekedSize = LoadLE16(peek + 7) | (std::uint32_t{LoadLE16(peek + 9)} << 16);
-    if (FormatNames[code] == nullptr || (code == FormatNormal && !exportNormals_))
-        return;
+    image.PeekedFlags = peek[6];
+    return FormatNames[code] != nullptr && (code != FormatNormal || exportNormals_);
+}
 
-    ReadStoredBytes(entry, peeked, start + sizeof front, image);
+void EntryReader::Read(std::int32_t index, DecodedImage& image)
+{
+    Front front;
+    if (!Classify(index, image, front))
+        return;
+    const IPakEntry& entry = image.Entry;
+    ReadStoredBytes(entry, front.Bytes + BlockHeaderBytes, front.Start + sizeof front.Bytes, image);
     if (image.Outcome == DecodeOutcome::ReadFailed)
         return;
-    if (!DecodeBlocks(front, stored_, storedBytes_, entry, image)) {
+    if (!DecodeBlocks(front.Bytes, stored_, storedBytes_, entry, image)) {
+        image.Outcome = DecodeOutcome::NotDecodable;
+        return;
+    }
+    image.Header = DecodeIwiHeader(image.Buffer);
+    image.Outcome = DecodeOutcome::Decoded;
+}
+
+// Decodes the chunks of the first block, one read each, until the IWI header is there.
+// A read that stops short inside the entry's own bytes is a failed read.
+ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& image)
+{
+    image.End = image.Buffer;
+    const unsigned char* const header = front.Bytes;
+    const int chunks = header[3];
+    if (chunks > MaxChunksPerBlock)
+        return ChainResult::Refused;
+    const std::uint32_t size = image.Entry.Size;
+    const std::uint64_t own = size > BlockHeaderBytes ? size - BlockHeaderBytes : 0;
+    std::uint64_t source = 0;
+    for (int c = 0; c < chunks && image.End - image.Buffer < IwiHeaderBytes; ++c) {
+        const unsigned char* command = header + 4 + 4 * c;
+        const std::int16_t storedSize = LoadLE16Signed(command);
+        if (storedSize < 0 || !IsKnownChunk(command))
+            return ChainResult::Refused;
+        const std::uint32_t bytes = static_cast<std::uint32_t>(storedSize);
+        if (source + bytes > size)
+            return ChainResult::Refused;
+        if (command[3] != ChunkSkip) {
+            chunk_.resize(bytes);
+            const std::size_t got =
+                Platform::ReadBytesAt(archive_.File, chunk_.data(), bytes, front.Start + BlockHeaderBytes + source);
+            if (got != bytes) {
+                if (source + bytes <= own)
+                    Fail(image);
+                return ChainResult::Refused;
+            }
+            std::uint64_t produced = 0;
+            const ChainResult result = DecodeChunk(image, chunk_.data(), bytes, command[3], produced);
+            if (result != ChainResult::Decoded)
+                return result;
+            image.End += produced;
+        }
+        source += bytes;
+    }
+    if (image.End - image.Buffer >= IwiHeaderBytes)
+        return ChainResult::Decoded;
+    // A first block too short for the header is rare but sound: the chain's next blocks
+    // complete it, and only the whole walk knows where they are.
+    return BlockHeaderBytes + source < size ? ChainResult::NeedsWholeChain : ChainResult::Refused;
+}
+
+void EntryReader::ReadHeaderOnly(std::int32_t index, DecodedImage& image)
+{
+    Front front;
+    if (!Classify(index, image, front))
+        return;
+    ChainResult result = image.Reserve() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
+    while (result == ChainResult::NeedsLargerBuffer)
+        result = image.Grow() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
+    if (result == ChainResult::NeedsWholeChain) {
+        if (stored_ == nullptr && !Reserve()) {
+            image.Outcome = DecodeOutcome::NotDecodable;
+            return;
+        }
+        return Read(index, image);
+    }
+    if (image.Outcome == DecodeOutcome::ReadFailed)
+        return;
+    if (result != ChainResult::Decoded) {
         image.Outcome = DecodeOutcome::NotDecodable;
         return;
     }

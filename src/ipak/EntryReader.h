@@ -8,12 +8,19 @@
 #include "ipak/IPakFormat.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::uint32_t BlockHeaderBytes = 128;
 constexpr std::uint8_t ChunkRaw = 0x00;
 constexpr std::uint8_t ChunkLzo = 0x01;
 constexpr std::uint8_t ChunkSkip = 0xCF;
 constexpr int MaxChunksPerBlock = 31;
+// The stored bytes after the first block header that tell an entry's kind: enough for
+// the IWI magic, format, flags and size when the first chunk begins with them.
+constexpr std::uint32_t IwiPeekBytes = 13;
+
+// How the decoding of a block chain, or of a part of it, ended.
+enum class ChainResult { Decoded, Refused, NeedsLargerBuffer, NeedsWholeChain };
 
 // One per decoding thread: it owns the buffer for an entry's stored bytes and reads the
 // archive only through positioned reads, so several may share one archive.
@@ -28,8 +35,24 @@ public:
     bool Reserve();
     // Fills `image` (whose buffer must be reserved) for entry `index` of the archive.
     void Read(std::int32_t index, DecodedImage& image);
+    // The same as far as the 64-byte IWI header: only the chunks of the first block that
+    // hold it are read and decoded, so image.Header is valid but the levels are not. The
+    // outcome is what Read would have found from those bytes. Needs no Reserve, unless a
+    // first block too short for the header makes it decode the whole chain.
+    void ReadHeaderOnly(std::int32_t index, DecodedImage& image);
+    // Marks `image` as entry `index` left out of the selection, without reading it.
+    static void PassOver(std::int32_t index, const IPakArchive& archive, DecodedImage& image);
 
 private:
+    // The first block header and the bytes peeked after it, at `Start` in the file.
+    struct Front {
+        unsigned char Bytes[BlockHeaderBytes + IwiPeekBytes];
+        std::uint64_t Start;
+    };
+    // Reads the front and classifies the entry from the peek; true when it is to be
+    // decoded (the outcome is then still to be decided).
+    bool Classify(std::int32_t index, DecodedImage& image, Front& front);
+    ChainResult DecodeFirstChunks(const Front& front, DecodedImage& image);
     void ReadStoredBytes(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
                          DecodedImage& image);
 
@@ -38,6 +61,7 @@ private:
     unsigned char* stored_ = nullptr;   // an entry's stored bytes after its first header
     std::uint32_t storedCapacity_ = 0;
     std::uint32_t storedBytes_ = 0;     // of the current entry
+    std::vector<unsigned char> chunk_;  // one chunk's stored bytes, for header-only reads
 };
 
 // Decodes the chain whose first block header is `firstHeader` and whose remaining stored

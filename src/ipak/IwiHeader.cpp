@@ -7,7 +7,6 @@ const char* const FormatNames[FormatCodeCount] = {
     nullptr, nullptr, nullptr, "DXT1", "DXT3", "DXT5",   "Normal",
 };
 
-std::uint32_t FormatCounters[FormatCodeCount] = {};
 
 IwiHeader DecodeIwiHeader(const unsigned char* bytes)
 {

@@ -34,5 +34,6 @@ IwiHeader DecodeIwiHeader(const unsigned char* bytes);
 
 // Format names by code; null where a code has no name (and is never exported).
 extern const char* const FormatNames[FormatCodeCount];
+
 // Images seen per format code, whether exported or not.
-extern std::uint32_t FormatCounters[FormatCodeCount];
+using FormatCounts = std::uint32_t[FormatCodeCount];

@@ -106,6 +106,10 @@ private:
     std::string folder_;
 };
 
+// Whether two names (not paths) would name the same entry of one folder: byte for byte
+// here, letter case ignored on Windows.
+bool SameFileName(const std::string& a, const std::string& b);
+
 // Names (not paths) of the plain files in `folder`, sorted byte-wise. False when the
 // folder cannot be read.
 bool ListFolder(const char* folder, std::vector<std::string>& names);

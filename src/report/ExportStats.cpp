@@ -8,10 +8,9 @@
 
 namespace {
 
-void PrintFormatLine(std::ostream& out, int code)
+void PrintFormatLine(std::ostream& out, int code, std::uint32_t count)
 {
     const char* const name = FormatNames[code];
-    const std::uint32_t count = FormatCounters[code];
     if (name == nullptr) {
         if (count != 0)
             out << DarkGrey << "Misc Type(" << code << "): " << Grey << count << " <Not Exported>\n";
@@ -26,11 +25,11 @@ void PrintFormatLine(std::ostream& out, int code)
 
 } // namespace
 
-void PrintExportStats()
+void PrintExportStats(const FormatCounts& counts)
 {
     std::ostream& out = std::cout;
     out << "\n------- " << Red << "Export Stats" << Grey << " -------\n\n";
     for (int code = 0; code < FormatCodeCount; ++code)
-        PrintFormatLine(out, code);
+        PrintFormatLine(out, code, counts[code]);
     out << Grey;
 }

@@ -14,6 +14,11 @@ std::uint32_t ChainLength(const IwiHeader& header)
 
 } // namespace
 
+std::uint32_t DdsLevelCount(const IwiHeader& header)
+{
+    return header.IsCubeMap() || header.HasSingleLevel() ? 1 : ChainLength(header);
+}
+
 DdsLayout PlanDdsLayout(const IwiHeader& header, const FormatDescriptor& descriptor)
 {
     DdsLayout layout{};

@@ -65,7 +65,7 @@ Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const I
 {
     Outputs outputs;
     outputs.Main = baseName;
-    outputs.Main += header.Format == FormatNormal ? ".tga" : ".dds";
+    outputs.Main += OutputExtension(header.Format);
     outputs.WriteMain = stage.Settings.UpdateExisting || !HoldsCompleteOutput(outputs.Main.c_str(), header);
     if (stage.Settings.WritePngs) {
         outputs.Png = baseName;

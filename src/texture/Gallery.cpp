@@ -134,11 +134,7 @@ void WriteGalleryPage(WriteStage& stage)
         GalleryHeading heading;
         heading.ArchiveName = stage.Settings.ArchiveName;
         heading.Options = stage.Settings.RunOptions;
-        heading.Counts.Exported = stage.Counts.Exported;
-        heading.Counts.Linked = stage.Counts.Linked;
-        heading.Counts.WriteFailed = stage.Counts.WriteFailed;
-        heading.Counts.Undecodable = stage.Counts.Undecodable;
-        heading.Counts.NamesLinked = stage.Settings.UseNameLinker;
+        heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
         if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             stage.GalleryPath = path;
             return;
@@ -146,6 +142,17 @@ void WriteGalleryPage(WriteStage& stage)
     } catch (const std::bad_alloc&) {
     }
     ++stage.Counts.WriteFailed;
+}
+
+GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)
+{
+    GalleryCounts shown;
+    shown.Exported = counts.Exported;
+    shown.Linked = counts.Linked;
+    shown.WriteFailed = counts.WriteFailed;
+    shown.Undecodable = counts.Undecodable;
+    shown.NamesLinked = namesLinked;
+    return shown;
 }
 
 Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives)

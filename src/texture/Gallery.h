@@ -15,6 +15,8 @@ void ForgetFailedPictures(WriteStage& stage, const PngStage& pictures);
 // Writes index.html into the output folder; a page that cannot be written counts in
 // WriteFailed. Sets GalleryPath when it was written.
 void WriteGalleryPage(WriteStage& stage);
+// The counts a gallery shows of a run's WriteCounts.
+GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked);
 // With several archives: writes index.html into `folder`, the output folder of the run,
 // linking each archive's page (Folder relative to it, "/"-separated). Returns the page's
 // path, empty when it could not be written.

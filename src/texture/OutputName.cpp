@@ -5,20 +5,34 @@
 #include "platform/Platform.h"
 #include "texture/WriteStage.h"
 
+Pell::xStr ComposeFileStem(const WriteSettings& settings, int formatCode, std::uint32_t nameKey, bool& linked)
+{
+    Pell::xStr name;
+    if (settings.PrefixFormatName && formatCode >= 0 && formatCode < FormatCodeCount && FormatNames[formatCode]) {
+        name += FormatNames[formatCode];
+        name += '_';
+    }
+    linked = false;
+    if (settings.UseNameLinker)
+        linked = AppendLinkedName(name, nameKey);
+    else
+        name.AppendUnsigned(nameKey);
+    return name;
+}
+
 Pell::xStr ComposeOutputName(WriteStage& stage, int formatCode, std::uint32_t nameKey)
 {
     Pell::xStr name = stage.Settings.OutputDir;
     if (!name.IsEmpty() && !Platform::IsPathSeparator(name.Last()))
         name += Platform::PathSeparator;
-    if (stage.Settings.PrefixFormatName && formatCode >= 0 && formatCode < FormatCodeCount && FormatNames[formatCode]) {
-        name += FormatNames[formatCode];
-        name += '_';
-    }
-    if (stage.Settings.UseNameLinker) {
-        if (AppendLinkedName(name, nameKey))
-            ++stage.Counts.Linked;
-    } else {
-        name.AppendUnsigned(nameKey);
-    }
+    bool linked = false;
+    name += ComposeFileStem(stage.Settings, formatCode, nameKey, linked);
+    if (linked)
+        ++stage.Counts.Linked;
     return name;
+}
+
+const char* OutputExtension(int formatCode)
+{
+    return formatCode == FormatNormal ? ".tga" : ".dds";
 }

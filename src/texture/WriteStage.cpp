@@ -44,7 +44,7 @@ void WriteEntry(WriteStage& stage, DecodedImage& image)
 {
     // Every entry whose peek found the IWI magic is counted, exported or not.
     if (image.PeekedFormat >= 0) {
-        ++FormatCounters[image.PeekedFormat];
+        ++stage.Counts.Formats[image.PeekedFormat];
         if (stage.Settings.LogDimensions)
             LogSize(stage, image.PeekedSize);
     }

@@ -37,6 +37,7 @@ struct WriteCounts {
     std::uint32_t WriteFailed = 0;  // outputs that could not be created or written
     std::uint32_t Undecodable = 0;  // entries whose stored data could not be decoded
     std::uint32_t PngWritten = 0;   // .png pictures written
+    FormatCounts Formats = {};      // entries whose peek found the IWI magic, by format code
 };
 
 struct WriteStage {

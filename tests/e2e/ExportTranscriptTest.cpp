@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -25,16 +23,10 @@ std::vector<Image> EveryKind()
 // every key of EveryKind() but the last.
 std::string ToolWithDatabase(const support::TempDir& dir)
 {
-    const std::string tool = support::CopyToolInto(dir.path());
-    std::filesystem::create_directory(dir / "vEvoVizo");
-    std::ofstream list(dir / "names.txt");
-    for (int key = 1000; key < 1007; ++key)
-        list << key << "\ttexture_" << key << "\n";
-    list.close();
-    const support::RunResult build =
-        support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", dir / "vEvoVizo/names.pilk"});
-    EXPECT_EQ(build.exitCode, 0) << build.errors;
-    return tool;
+    std::vector<std::pair<std::uint32_t, std::string>> names;
+    for (std::uint32_t key = 1000; key < 1007; ++key)
+        names.emplace_back(key, "texture_" + std::to_string(key));
+    return support::CopyToolWithNames(dir.path(), names);
 }
 
 TEST(ExportTranscript, EveryKindWithNormalMapsAndSizes)

@@ -116,6 +116,19 @@ TEST(StageOverlap, SameExportWithEveryOption)
     }
 }
 
+// Entries left out are handed to the writer unread, between entries the other thread decodes
+// (2006 is passed over, 2007 and 2047 cannot be decoded).
+TEST(StageOverlap, SameExportOfTheEntriesTaken)
+{
+    support::TempDir dir;
+    WriteFile(dir / "mixed.ipak", MakeMixedArchive().bytes);
+    const ExportResult overlapped =
+        ExpectSameExport(dir, "mixed.ipak", {"-l", "-n", "-only", "200?", "-only", "*7", "-only", "1999"});
+    EXPECT_NE(overlapped.run.output.find("Matched: 15\nDDS Exported: 12\nNot Decodable: 2\n"), std::string::npos)
+        << overlapped.run.output;
+    EXPECT_EQ(overlapped.files.count("1999.dds"), 1u);
+}
+
 // A read that fails part-way: both print the fatal message after the same entries and
 // progress, and neither writes an entry decoded ahead of the failure.
 TEST(StageOverlap, SameExportWhenAReadFails)

@@ -43,6 +43,8 @@ const StartupCase Cases[] = {
     {"wrong_extension", {"-f", "@/not_an_archive.txt", "-l"}, 1},
     {"wrong_magic", {"@/wrong_magic.ipak"}, 1},
     {"header_cut_short", {"-f", "@/short.ipak", "-l"}, 1},
+    {"empty_only_pattern", {"-f", "@/wrong_magic.ipak", "-only", ""}, 2},
+    {"several_archives_each_refused", {"@/wrong_magic.ipak", "@/nowhere.ipak", "@/short.ipak"}, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Transcripts, Startup, ::testing::ValuesIn(Cases),

@@ -50,4 +50,27 @@ TEST(UnicodePaths, ArchiveOutputAndDatabaseFolders)
     EXPECT_EQ(support::ListFiles(toolFolder + "/exported"), (std::vector<std::string>{"grüße_ß.dds", "日本語.dds"}));
 }
 
+// Several archives, each into a folder named after it, and patterns beyond ASCII: `?`
+// stands for one character however many bytes it takes.
+TEST(UnicodePaths, SeveralArchivesAndPatterns)
+{
+    support::TempDir dir;
+    const std::string tool = support::CopyToolWithNames(dir.path(), {{1000, "камень_большой"}, {1001, "дерево"}});
+    const std::string home = dir / "Jérôme";
+    fs::create_directories(fs::u8path(home));
+    const Bytes archive = ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 8, 8)),
+                                           MakeImage(Describe(BGR8, 4, 4))});
+    WriteFile(home + "/основа.ipak", archive);
+    WriteFile(home + "/日本語.ipak", archive);
+
+    const std::string out = dir / "出力";
+    const support::RunResult run = support::Run(
+        tool, {"-f", home + "/основа.ipak", "-f", home + "/日本語.ipak", "-o", out, "-only", "камень*", "-only", "?ерево"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<std::string> taken = {"дерево.dds", "камень_большой.dds"};
+    EXPECT_EQ(support::ListFiles(out + "/основа"), taken);
+    EXPECT_EQ(support::ListFiles(out + "/日本語"), taken);
+    EXPECT_NE(run.output.find("Loading: основа.ipak  OK"), std::string::npos) << run.output;
+}
+
 } // namespace

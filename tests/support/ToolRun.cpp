@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -60,6 +61,23 @@ std::string CopyToolInto(const std::string& folder)
     const std::string target = folder + "/" + fs::u8path(ToolPath()).filename().u8string();
     fs::copy_file(fs::u8path(ToolPath()), fs::u8path(target), fs::copy_options::overwrite_existing);
     return target;
+}
+
+std::string CopyToolWithNames(const std::string& folder,
+                              const std::vector<std::pair<std::uint32_t, std::string>>& names)
+{
+    const std::string tool = CopyToolInto(folder);
+    fs::create_directory(fs::u8path(folder + "/vEvoVizo"));
+    const std::string list = folder + "/names.txt";
+    {
+        std::ofstream out(fs::u8path(list), std::ios::binary);
+        for (const auto& [key, name] : names)
+            out << key << '\t' << name << '\n';
+    }
+    const RunResult build = Run(SKYREND_PILK_BUILD_PATH, {list, folder + "/vEvoVizo/names.pilk"});
+    if (build.exitCode != 0)
+        throw std::runtime_error("pilk-build failed: " + build.errors);
+    return tool;
 }
 
 std::string StripVolatile(const std::string& transcript)

@@ -2,7 +2,9 @@
 // does: standard input from the null device, standard output captured. Paths are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace support {
@@ -57,6 +59,9 @@ std::vector<std::string> ListFiles(const std::string& folder);
 bool Exists(const std::string& path);
 // Copies the tool into `folder`, so its "beside the executable" folders are test-owned.
 std::string CopyToolInto(const std::string& folder);
+// The same, with a name database beside the copy that holds `names` (key, name).
+std::string CopyToolWithNames(const std::string& folder,
+                              const std::vector<std::pair<std::uint32_t, std::string>>& names);
 
 // Removes the banner's author lines and the export time figure, which tests do not pin.
 std::string StripVolatile(const std::string& transcript);

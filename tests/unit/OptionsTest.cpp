@@ -120,6 +120,60 @@ TEST(Options, TableKeepsUnknownNamesAndFirstValues)
     EXPECT_FALSE(HasOption(table, "-9"));
     EXPECT_EQ(GetOptionValue(table, "-z", false), "");
     EXPECT_THROW(GetOptionValue(table, "-z", true), Pell::Console::CmdLineNotFnd);
+    EXPECT_EQ(GetOptionValues(table, "-x"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(GetOptionValues(table, "-z"), std::vector<std::string>{});
+}
+
+struct ArchivesCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> archives;
+    std::vector<std::string> patterns;
+};
+
+const ArchivesCase ArchiveCases[] = {
+    {"EveryFileInOrder", {"-f", "B", "-d", "-f", "A"}, {"B", "A"}, {}},
+    {"DroppedFiles", {"A", "B", "C"}, {"A", "B", "C"}, {}},
+    {"DroppedFilesThatLookLikeNumbers", {"A", "-5"}, {"A", "-5"}, {}},
+    {"StrayWordsAreNotArchivesOnceAnOptionIsNamed", {"A", "-f", "B", "C"}, {"B"}, {}},
+    {"EveryPattern", {"-f", "A", "-only", "rock*", "-list", "-only", "-5"}, {"A"}, {"rock*", "-5"}},
+    {"PatternOfUtf8", {"-f", "A", "-only", "камень*"}, {"A"}, {"камень*"}},
+    {"ValueOfAnotherOptionStaysSo", {"-f", "A", "-o", "B"}, {"A"}, {}},
+};
+
+class ArchiveOptionCases : public ::testing::TestWithParam<ArchivesCase> {};
+
+TEST_P(ArchiveOptionCases, CollectsArchivesAndPatterns)
+{
+    ASSERT_TRUE(Parse(GetParam().arguments).accepted);
+    EXPECT_EQ(Options.Archives, GetParam().archives);
+    EXPECT_EQ(Options.OnlyPatterns, GetParam().patterns);
+    EXPECT_EQ(Options.InputPath.c_str(), GetParam().archives.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ArchiveOptionCases, ::testing::ValuesIn(ArchiveCases),
+                         [](const ::testing::TestParamInfo<ArchivesCase>& info) { return info.param.name; });
+
+TEST(Options, ListIsAFlag)
+{
+    ASSERT_TRUE(Parse({"-f", "P", "-list"}).accepted);
+    EXPECT_TRUE(Options.ListOnly);
+    ASSERT_TRUE(Parse({"-f", "P", "-l"}).accepted);
+    EXPECT_FALSE(Options.ListOnly);
+}
+
+TEST(Options, PatternThatIsEmptyTooLongOrMissingIsAUsageError)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"-f", "P", "-only", ""}, {"-f", "P", "-only"}, {"-f", "P", "-only", "-d"},
+        {"-f", "P", "-only", "ok", "-only", std::string(256, 'x')}};
+    for (const auto& arguments : refused) {
+        const Parsed parsed = Parse(arguments);
+        EXPECT_FALSE(parsed.accepted) << arguments.back();
+        EXPECT_EQ(parsed.output.rfind("Error: -only Needs A Pattern Of 1 To 255 Characters: ", 0), 0u) << parsed.output;
+        EXPECT_NE(parsed.output.find("\nUsage:\n"), std::string::npos);
+    }
+    EXPECT_TRUE(Parse({"-f", "P", "-only", std::string(255, 'x')}).accepted);
 }
 
 } // namespace

@@ -85,4 +85,9 @@ bool FolderSearch::Next(std::string& name)
     return false;
 }
 
+bool SameFileName(const std::string& a, const std::string& b)
+{
+    return a == b;
+}
+
 } // namespace Platform

@@ -117,4 +117,12 @@ bool FolderSearch::Next(std::string& name)
     }
 }
 
+bool SameFileName(const std::string& a, const std::string& b)
+{
+    // The ordinal comparison with case ignored is the one the file system applies.
+    const std::wstring wideA = Widen(a.c_str()), wideB = Widen(b.c_str());
+    return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 } // namespace Platform

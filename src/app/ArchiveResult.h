@@ -1,0 +1,18 @@
+// What one archive of a run came to. A run keeps one per archive, in the order given;
+// after the last block they hold everything a summary of the whole run needs.
+#pragma once
+
+#include "texture/WriteStage.h"
+
+#include <cstdint>
+#include <string>
+
+struct ArchiveResult {
+    std::string Name;       // the archive's file name, without its folder
+    std::string Folder;     // where its files went (nothing is written there by a listing)
+    WriteCounts Counts;     // of the entries taken
+    std::uint32_t Listed = 0;
+    bool RanToEnd = false;  // false when refused or ended by a fatal read error
+    bool HasGallery = false; // its index.html was written (-html)
+    int Status = 1;         // 0 all done, 1 something failed
+};

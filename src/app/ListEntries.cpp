@@ -1,0 +1,37 @@
+#include "app/ListEntries.h"
+
+#include "ipak/EntryReader.h"
+#include "ipak/FatalErrors.h"
+
+#include <iostream>
+
+void PrintListingLine(std::ostream& out, const EntryListing& listing)
+{
+    out << listing.Index << '\t' << listing.Key << '\t' << listing.Name << '\t' << listing.Format << '\t'
+        << listing.Width << '\t' << listing.Height << '\t' << listing.Levels << '\t' << listing.Kind << '\t'
+        << listing.Stored << '\t' << listing.File << '\n';
+}
+
+ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken)
+{
+    std::ostream& out = std::cout;
+    out << "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
+    ListCounts counts;
+    EntryReader reader(archive, settings.ExportNormals);
+    DecodedImage image;
+    for (std::int32_t i = 0; i < archive.EntryCount; ++i) {
+        if (taken != nullptr && !(*taken)[static_cast<std::size_t>(i)])
+            continue;
+        reader.ReadHeaderOnly(i, image);
+        if (image.Outcome == DecodeOutcome::ReadFailed) {
+            out << std::flush;
+            ReadError(image.ReadErrorCode);
+        }
+        const EntryListing listing = DescribeEntry(image, settings);
+        PrintListingLine(out, listing);
+        ++counts.Listed;
+        if (listing.Damaged())
+            ++counts.Damaged;
+    }
+    return counts;
+}
