@@ -284,3 +284,44 @@ TEST(GalleryExport, ReadErrorLeavesAPageOfWhatWasExported)
 }
 
 } // namespace
+
+namespace {
+
+// Several archives: a page in each archive's folder and one in the output folder linking
+// them; -only puts the textures taken on the page; -list writes no page at all.
+TEST(GalleryExport, SeveralArchivesOnlyAndList)
+{
+    support::TempDir dir;
+    WriteFile(dir / "base.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 4, 4))}));
+    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2))}));
+    const std::string out = dir / "out";
+    support::RunResult run =
+        support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string top = (std::filesystem::path(out) / "index.html").string();
+    EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(CardNames(ReadText(out + "/base/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
+    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")), std::vector<std::string>{"1000.dds"});
+    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), std::vector<std::string>{"1000.png"});
+    const std::string runPage = ReadText(top);
+    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a><br><span "
+                                          "class=\"meta\">Exported: 2 \xC2\xB7 Write failures: 0");
+    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a><br><span "
+                                           "class=\"meta\">Exported: 1 \xC2\xB7");
+    EXPECT_NE(base, std::string::npos) << runPage;
+    EXPECT_LT(base, patch);
+
+    run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CardNames(ReadText(dir / "only/index.html")), std::vector<std::string>{"1001.dds"});
+    EXPECT_EQ(support::ListFiles(dir / "only/thumbs"), std::vector<std::string>{"1001.png"});
+
+    run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
+                            dir / "list"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Gallery"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
+}
+
+} // namespace
