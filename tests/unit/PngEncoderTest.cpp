@@ -61,6 +61,38 @@ Bytes Inflate(const Bytes& compressed, std::size_t expected)
     return out;
 }
 
+// The IHDR of the file, and its rows inflated and unfiltered, checking that each row is
+// filtered "up" (above the first row the filter sees zeros).
+Bytes DecodeRows(const EncodedPng& png, const Picture& picture)
+{
+    const std::vector<Chunk> chunks = Chunks(png);
+    EXPECT_EQ(chunks.size(), 3u);
+    if (chunks.size() != 3)
+        return {};
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    EXPECT_EQ(chunks[1].type, "IDAT");
+    EXPECT_EQ(chunks[2].type, "IEND");
+    // Width, height, 8 bits, colour type 2 (RGB) or 6 (RGBA), deflate, filters, no interlace.
+    const std::uint32_t w = picture.Width, h = picture.Height;
+    const Bytes ihdr = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
+                        std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
+                        8, std::uint8_t(picture.Channels == 3 ? 2 : 6), 0, 0, 0};
+    EXPECT_EQ(chunks[0].data, ihdr);
+    const std::size_t rowBytes = std::size_t{w} * picture.Channels;
+    const Bytes rows = Inflate(chunks[1].data, h * (rowBytes + 1));
+    EXPECT_EQ(rows.size(), h * (rowBytes + 1));
+    if (rows.size() != h * (rowBytes + 1))
+        return {};
+    Bytes pixels;
+    for (std::size_t y = 0; y < h; ++y) {
+        const unsigned char* row = &rows[y * (rowBytes + 1)];
+        EXPECT_EQ(row[0], 2) << "row " << y;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            pixels.push_back(std::uint8_t(row[1 + i] + (y == 0 ? 0 : pixels[(y - 1) * rowBytes + i])));
+    }
+    return pixels;
+}
+
 } // namespace
 
 TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
@@ -69,28 +101,33 @@ TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
         const Picture picture = PatternPicture(7, 5, channels);
         EncodedPng png;
         ASSERT_TRUE(EncodePng(picture, png));
-        const std::vector<Chunk> chunks = Chunks(png);
-        ASSERT_EQ(chunks.size(), 3u);
-        ASSERT_EQ(chunks[0].type, "IHDR");
-        // Width, height, 8 bits, colour type 2 (RGB) or 6 (RGBA), deflate, filters, no interlace.
-        const Bytes ihdr = {0, 0, 0, 7, 0, 0, 0, 5, 8, std::uint8_t(channels == 3 ? 2 : 6), 0, 0, 0};
-        EXPECT_EQ(chunks[0].data, ihdr);
-        ASSERT_EQ(chunks[1].type, "IDAT");
-        EXPECT_EQ(chunks[2].type, "IEND");
-
-        const std::size_t rowBytes = 7 * channels;
-        const Bytes rows = Inflate(chunks[1].data, 5 * (rowBytes + 1));
-        ASSERT_EQ(rows.size(), 5 * (rowBytes + 1));
-        Bytes pixels;
-        for (std::size_t y = 0; y < 5; ++y) {
-            const unsigned char* row = &rows[y * (rowBytes + 1)];
-            // "Up" throughout; above the first row the filter sees zeros.
-            EXPECT_EQ(row[0], 2) << "row " << y;
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                pixels.push_back(std::uint8_t(row[1 + i] + (y == 0 ? 0 : pixels[(y - 1) * rowBytes + i])));
-        }
-        EXPECT_EQ(pixels, picture.Pixels) << channels << " channels";
+        EXPECT_EQ(DecodeRows(png, picture), picture.Pixels) << channels << " channels";
     }
+}
+
+// The row difference is taken eight bytes at a time: every pair of values at the edges
+// of a byte (where a borrow or the high bit could leak into the next byte) stands once
+// above the other, in the wide part of the row and in its tail.
+TEST(PngEncoder, RowDifferencesKeepToTheirByte)
+{
+    const std::uint8_t edges[] = {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
+    Picture picture;
+    picture.Width = 17;
+    picture.Height = 3;
+    picture.Channels = 3;
+    Bytes above, below;
+    for (const std::uint8_t a : edges)
+        for (const std::uint8_t b : edges) {
+            above.push_back(a);
+            below.push_back(b);
+        }
+    above.resize(51, 0x80);
+    below.resize(51, 0x7F);
+    for (const Bytes* row : {&above, &below, &above})
+        picture.Pixels.insert(picture.Pixels.end(), row->begin(), row->end());
+    EncodedPng png;
+    ASSERT_TRUE(EncodePng(picture, png));
+    EXPECT_EQ(DecodeRows(png, picture), picture.Pixels);
 }
 
 // The same picture gives the same file on every system the tool is built for; the bytes
