@@ -6,8 +6,6 @@
 #include <libdeflate.h>
 
 #include <cstring>
-#include <new>
-#include <vector>
 
 namespace {
 
@@ -31,19 +29,19 @@ constexpr std::size_t LargestChunkData = 0x7FFFFFFF;
 struct FreeCompressor {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
+struct FreeBlock {
+    void operator()(unsigned char* block) const { Mem_Free(block); }
+};
 
-// Each picture thread keeps its compressor (its tables are some hundreds of KiB) and its
-// filtered rows (as large as its largest picture), as it keeps its picture.
-thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> Compressor;
-thread_local std::vector<unsigned char> Filtered;
-
-libdeflate_compressor* ThreadCompressor()
+// A compressor and the filtered rows per picture rather than kept per thread: with MinGW's
+// threads, freeing thread_local ones at thread exit crashed in free(). Both cost little
+// beside the deflate itself (the compressor's tables are filled at each call anyway, and
+// the rows are written before they are read, so nothing is cleared).
+std::unique_ptr<libdeflate_compressor, FreeCompressor> MakeCompressor()
 {
     static const bool allocatorSet = (libdeflate_set_memory_allocator(Mem_Alloc, Mem_Free), true);
     (void)allocatorSet;
-    if (!Compressor)
-        Compressor.reset(libdeflate_alloc_compressor(DeflateLevel));
-    return Compressor.get();
+    return std::unique_ptr<libdeflate_compressor, FreeCompressor>(libdeflate_alloc_compressor(DeflateLevel));
 }
 
 // out = row - above, byte by byte modulo 256, eight bytes at a time: the high bit of each
@@ -112,24 +110,19 @@ bool EncodePng(const Picture& picture, EncodedPng& png)
     if (picture.Width == 0 || picture.Height == 0 || (picture.Channels != 3 && picture.Channels != 4) ||
         filteredBytes > MaxPictureRowBytes || picture.Pixels.size() < rowBytes * picture.Height)
         return false;
-    libdeflate_compressor* const compressor = ThreadCompressor();
-    if (compressor == nullptr)
+    const auto compressor = MakeCompressor();
+    const std::unique_ptr<unsigned char, FreeBlock> filtered(static_cast<unsigned char*>(Mem_Alloc(filteredBytes)));
+    if (!compressor || !filtered)
         return false;
-    try {
-        if (Filtered.size() < filteredBytes)
-            Filtered.resize(filteredBytes);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    FilterRows(picture, rowBytes, Filtered.data());
+    FilterRows(picture, rowBytes, filtered.get());
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, filteredBytes);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
     unsigned char* const file = static_cast<unsigned char*>(Mem_Alloc(StreamAt + bound + 2 * ChunkFrameBytes));
     if (file == nullptr)
         return false;
     png.Bytes.reset(file);
     const std::size_t streamBytes =
-        libdeflate_zlib_compress(compressor, Filtered.data(), filteredBytes, file + StreamAt, bound);
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, file + StreamAt, bound);
     if (streamBytes == 0 || streamBytes > LargestChunkData) {
         png.Bytes.reset();
         return false;
