@@ -1,10 +1,11 @@
 // The pictures' deflate against libdeflate's own, on one thread: reads the .dds files of an
 // export (DXT1, DXT3, DXT5; the top level, or the first face), makes each one's picture as
-// the tool does, and times the tool's whole PNG encoding (filter, deflate, checksums,
-// chunks) against libdeflate_zlib_compress alone on the same filtered rows, at each level
-// asked for, in processor seconds of the thread. The ratio of the two throughputs is the
-// share of the encoding that is deflate. zlib's level 1 on the same rows, the compressor
-// the pictures had before, is timed beside them.
+// the tool does, and times the tool's whole PNG encoding (rows, deflate, checksums,
+// chunks) against libdeflate_zlib_compress alone on the same rows, at each level asked
+// for, in processor seconds of the thread. The ratio of the two throughputs is the share
+// of the encoding that is deflate. Beside them: zlib's level 1 on the same rows, and
+// libdeflate's level 1 on the rows filtered "up" (the compressor and the filter the
+// pictures had before).
 //   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N]
 #include "ipak/IwiHeader.h"
 #include "texture/Picture.h"
@@ -65,16 +66,18 @@ bool LoadPicture(const std::filesystem::path& path, Picture& picture)
     return BuildTexturePicture(header, file.data() + 128 + top, top, false, picture);
 }
 
-void FilterUp(const Picture& picture, std::vector<unsigned char>& rows)
+// The rows as the PNG holds them: filter type 0 ("none"), or 2 ("up": each row minus the
+// one above), for comparison.
+void LayOutRows(const Picture& picture, bool up, std::vector<unsigned char>& rows)
 {
     const std::size_t rowBytes = std::size_t{picture.Width} * picture.Channels;
     rows.resize((rowBytes + 1) * picture.Height);
     for (std::size_t y = 0; y < picture.Height; ++y) {
         unsigned char* out = &rows[y * (rowBytes + 1)];
         const unsigned char* row = &picture.Pixels[y * rowBytes];
-        out[0] = 2;
+        out[0] = up ? 2 : 0;
         for (std::size_t i = 0; i < rowBytes; ++i)
-            out[1 + i] = static_cast<unsigned char>(row[i] - (y == 0 ? 0 : row[i - rowBytes]));
+            out[1 + i] = static_cast<unsigned char>(row[i] - (up && y > 0 ? row[i - rowBytes] : 0));
     }
 }
 
@@ -117,8 +120,8 @@ int main(int argc, char** argv)
     for (int level : levels)
         compressors.push_back(libdeflate_alloc_compressor(level));
     std::vector<Totals> raw(levels.size());
-    Totals encoded, zlib;
-    std::uint64_t pictureBytes = 0, filteredBytes = 0;
+    Totals encoded, zlib, up;
+    std::uint64_t pictureBytes = 0, rowsBytes = 0;
     int pictures = 0;
     Picture picture;
     std::vector<unsigned char> rows, out;
@@ -137,8 +140,8 @@ int main(int argc, char** argv)
         }
         encoded.seconds += ThreadSeconds() - start;
         encoded.out += png.Size;
-        FilterUp(picture, rows);
-        filteredBytes += rows.size();
+        LayOutRows(picture, false, rows);
+        rowsBytes += rows.size();
         for (std::size_t k = 0; k < levels.size(); ++k) {
             out.resize(libdeflate_zlib_compress_bound(compressors[k], rows.size()));
             const double begin = ThreadSeconds();
@@ -153,22 +156,29 @@ int main(int argc, char** argv)
             return 1;
         zlib.seconds += ThreadSeconds() - begin;
         zlib.out += zlibBytes;
+        LayOutRows(picture, true, rows);
+        out.resize(libdeflate_zlib_compress_bound(compressors[0], rows.size()));
+        const double upBegin = ThreadSeconds();
+        up.out += libdeflate_zlib_compress(compressors[0], rows.data(), rows.size(), out.data(), out.size());
+        up.seconds += ThreadSeconds() - upBegin;
     }
     if (pictures == 0) {
         std::fprintf(stderr, "no DXT1, DXT3 or DXT5 .dds files in %s\n", argv[1]);
         return 1;
     }
-    std::printf("%d pictures, %.1f MB of pixels, %.1f MB filtered\n", pictures, pictureBytes / 1e6, filteredBytes / 1e6);
+    std::printf("%d pictures, %.1f MB of pixels, %.1f MB of rows\n", pictures, pictureBytes / 1e6, rowsBytes / 1e6);
     std::printf("EncodePng (level built in): %.3f s, %.1f MB/s of pixels, %.1f MB of .png (%.3f of the pixels)\n",
                 encoded.seconds, pictureBytes / 1e6 / encoded.seconds, encoded.out / 1e6,
                 double(encoded.out) / double(pictureBytes));
     for (std::size_t k = 0; k < levels.size(); ++k)
-        std::printf("libdeflate level %d alone: %.3f s, %.1f MB/s of filtered rows, %.1f MB (%.3f); "
+        std::printf("libdeflate level %d alone: %.3f s, %.1f MB/s of rows, %.1f MB (%.3f); "
                     "EncodePng throughput / this: %.3f\n",
-                    levels[k], raw[k].seconds, filteredBytes / 1e6 / raw[k].seconds, raw[k].out / 1e6,
-                    double(raw[k].out) / double(filteredBytes), raw[k].seconds / encoded.seconds);
-    std::printf("zlib level 1: %.3f s, %.1f MB/s of filtered rows, %.1f MB (%.3f)\n", zlib.seconds,
-                filteredBytes / 1e6 / zlib.seconds, zlib.out / 1e6, double(zlib.out) / double(filteredBytes));
+                    levels[k], raw[k].seconds, rowsBytes / 1e6 / raw[k].seconds, raw[k].out / 1e6,
+                    double(raw[k].out) / double(rowsBytes), raw[k].seconds / encoded.seconds);
+    std::printf("zlib level 1: %.3f s, %.1f MB/s of rows, %.1f MB (%.3f)\n", zlib.seconds,
+                rowsBytes / 1e6 / zlib.seconds, zlib.out / 1e6, double(zlib.out) / double(rowsBytes));
+    std::printf("libdeflate level %d, rows filtered \"up\": %.3f s, %.1f MB/s, %.1f MB (%.3f)\n", levels[0], up.seconds,
+                rowsBytes / 1e6 / up.seconds, up.out / 1e6, double(up.out) / double(rowsBytes));
     for (libdeflate_compressor* compressor : compressors)
         libdeflate_free_compressor(compressor);
     return 0;

@@ -9,13 +9,14 @@
 
 namespace {
 
-// Fast deflate: the pictures are large and mostly made of repeated runs (flat areas, the
-// 4 x 4 blocks they were decoded from), which level 1 already finds; higher levels cost
-// several times the time for a few percent.
+// Fast deflate: the pictures are large, and their repeats (the four colours of each 4 x 4
+// block they were decoded from, flat areas) are exact, which level 1 already finds;
+// level 2 costs half as much time again for files about 10 % smaller.
 constexpr int DeflateLevel = 1;
-// Each row minus the row above ("up"): one subtraction per byte, and the rows of a
-// block-compressed picture repeat in fours, so most filtered rows are runs of zeros.
-constexpr unsigned char UpFilter = 2;
+// Rows unfiltered ("none"): a block-compressed picture repeats whole pixels exactly, and
+// deflate finds those repeats itself. Measured on real textures, "up" made deflate 14 %
+// slower and the files 14 % larger; on the benchmark's generated textures 29 % and 39 %.
+constexpr unsigned char NoFilter = 0;
 
 // The file: signature, IHDR, one IDAT holding the whole zlib stream, IEND.
 constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -33,7 +34,7 @@ struct FreeBlock {
     void operator()(unsigned char* block) const { Mem_Free(block); }
 };
 
-// A compressor and the filtered rows per picture rather than kept per thread: with MinGW's
+// A compressor and the rows per picture rather than kept per thread: with MinGW's
 // threads, freeing thread_local ones at thread exit crashed in free(). Both cost little
 // beside the deflate itself (the compressor's tables are filled at each call anyway, and
 // the rows are written before they are read, so nothing is cleared).
@@ -44,34 +45,13 @@ std::unique_ptr<libdeflate_compressor, FreeCompressor> MakeCompressor()
     return std::unique_ptr<libdeflate_compressor, FreeCompressor>(libdeflate_alloc_compressor(DeflateLevel));
 }
 
-// out = row - above, byte by byte modulo 256, eight bytes at a time: the high bit of each
-// byte is set in the minuend and cleared in the subtrahend so that no borrow crosses into
-// the next byte, and put back from the two high bits.
-void SubtractRow(unsigned char* out, const unsigned char* row, const unsigned char* above, std::size_t count)
-{
-    constexpr std::uint64_t High = 0x8080808080808080ull;
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, row + i, 8);
-        std::memcpy(&b, above + i, 8);
-        const std::uint64_t difference = ((a | High) - (b & ~High)) ^ ((a ^ ~b) & High);
-        std::memcpy(out + i, &difference, 8);
-    }
-    for (; i < count; ++i)
-        out[i] = static_cast<unsigned char>(row[i] - above[i]);
-}
-
-// Each row behind its filter byte; above the first row the filter sees zeros.
-void FilterRows(const Picture& picture, std::size_t rowBytes, unsigned char* out)
+// Each row behind its filter byte.
+void LayOutRows(const Picture& picture, std::size_t rowBytes, unsigned char* out)
 {
     const unsigned char* row = picture.Pixels.data();
     for (std::uint32_t y = 0; y < picture.Height; ++y, row += rowBytes, out += rowBytes + 1) {
-        out[0] = UpFilter;
-        if (y == 0)
-            std::memcpy(out + 1, row, rowBytes);
-        else
-            SubtractRow(out + 1, row, row - rowBytes, rowBytes);
+        out[0] = NoFilter;
+        std::memcpy(out + 1, row, rowBytes);
     }
 }
 
@@ -106,23 +86,23 @@ bool EncodePng(const Picture& picture, EncodedPng& png)
     png.Bytes.reset();
     png.Size = 0;
     const std::uint64_t rowBytes = std::uint64_t{picture.Width} * picture.Channels;
-    const std::uint64_t filteredBytes = (rowBytes + 1) * picture.Height;
+    const std::uint64_t rowsBytes = (rowBytes + 1) * picture.Height;
     if (picture.Width == 0 || picture.Height == 0 || (picture.Channels != 3 && picture.Channels != 4) ||
-        filteredBytes > MaxPictureRowBytes || picture.Pixels.size() < rowBytes * picture.Height)
+        rowsBytes > MaxPictureRowBytes || picture.Pixels.size() < rowBytes * picture.Height)
         return false;
     const auto compressor = MakeCompressor();
-    const std::unique_ptr<unsigned char, FreeBlock> filtered(static_cast<unsigned char*>(Mem_Alloc(filteredBytes)));
-    if (!compressor || !filtered)
+    const std::unique_ptr<unsigned char, FreeBlock> rows(static_cast<unsigned char*>(Mem_Alloc(rowsBytes)));
+    if (!compressor || !rows)
         return false;
-    FilterRows(picture, rowBytes, filtered.get());
+    LayOutRows(picture, rowBytes, rows.get());
 
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rowsBytes);
     unsigned char* const file = static_cast<unsigned char*>(Mem_Alloc(StreamAt + bound + 2 * ChunkFrameBytes));
     if (file == nullptr)
         return false;
     png.Bytes.reset(file);
     const std::size_t streamBytes =
-        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, file + StreamAt, bound);
+        libdeflate_zlib_compress(compressor.get(), rows.get(), rowsBytes, file + StreamAt, bound);
     if (streamBytes == 0 || streamBytes > LargestChunkData) {
         png.Bytes.reset();
         return false;

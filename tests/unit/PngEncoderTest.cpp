@@ -61,8 +61,8 @@ Bytes Inflate(const Bytes& compressed, std::size_t expected)
     return out;
 }
 
-// The IHDR of the file, and its rows inflated and unfiltered, checking that each row is
-// filtered "up" (above the first row the filter sees zeros).
+// The pixels of the file: its IHDR checked, its rows inflated, each behind filter type 0
+// ("none").
 Bytes DecodeRows(const EncodedPng& png, const Picture& picture)
 {
     const std::vector<Chunk> chunks = Chunks(png);
@@ -86,16 +86,15 @@ Bytes DecodeRows(const EncodedPng& png, const Picture& picture)
     Bytes pixels;
     for (std::size_t y = 0; y < h; ++y) {
         const unsigned char* row = &rows[y * (rowBytes + 1)];
-        EXPECT_EQ(row[0], 2) << "row " << y;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            pixels.push_back(std::uint8_t(row[1 + i] + (y == 0 ? 0 : pixels[(y - 1) * rowBytes + i])));
+        EXPECT_EQ(row[0], 0) << "row " << y;
+        pixels.insert(pixels.end(), row + 1, row + 1 + rowBytes);
     }
     return pixels;
 }
 
 } // namespace
 
-TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
+TEST(PngEncoder, RowsInflateToThePicture)
 {
     for (const unsigned channels : {3u, 4u}) {
         const Picture picture = PatternPicture(7, 5, channels);
@@ -103,31 +102,6 @@ TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
         ASSERT_TRUE(EncodePng(picture, png));
         EXPECT_EQ(DecodeRows(png, picture), picture.Pixels) << channels << " channels";
     }
-}
-
-// The row difference is taken eight bytes at a time: every pair of values at the edges
-// of a byte (where a borrow or the high bit could leak into the next byte) stands once
-// above the other, in the wide part of the row and in its tail.
-TEST(PngEncoder, RowDifferencesKeepToTheirByte)
-{
-    const std::uint8_t edges[] = {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFE, 0xFF};
-    Picture picture;
-    picture.Width = 17;
-    picture.Height = 3;
-    picture.Channels = 3;
-    Bytes above, below;
-    for (const std::uint8_t a : edges)
-        for (const std::uint8_t b : edges) {
-            above.push_back(a);
-            below.push_back(b);
-        }
-    above.resize(51, 0x80);
-    below.resize(51, 0x7F);
-    for (const Bytes* row : {&above, &below, &above})
-        picture.Pixels.insert(picture.Pixels.end(), row->begin(), row->end());
-    EncodedPng png;
-    ASSERT_TRUE(EncodePng(picture, png));
-    EXPECT_EQ(DecodeRows(png, picture), picture.Pixels);
 }
 
 // The same picture gives the same file on every system the tool is built for; the bytes
@@ -149,7 +123,7 @@ TEST(PngEncoder, RefusesEmptyAndOversizedPictures)
     EncodedPng png;
     Picture empty;
     EXPECT_FALSE(EncodePng(empty, png));
-    // 2^31 bytes of filtered rows: beyond what the encoder takes, refused before any
+    // 2^31 bytes of rows with their filter bytes: beyond what the encoder takes, refused before any
     // pixel is looked at.
     Picture huge;
     huge.Width = 16384;
