@@ -5,9 +5,11 @@
 # here the way its own Makefile builds the static library, so both systems run the same
 # code and write the same bytes.
 if(WIN32)
-  file(GLOB SKYREND_LIBDEFLATE_CANDIDATES LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/libdeflate-*)
-  set(SKYREND_LIBDEFLATE_SOURCE_DIR "${SKYREND_LIBDEFLATE_CANDIDATES}" CACHE PATH
-    "Unpacked libdeflate sources (scripts/fetch-debian-source.sh libdeflate BUILD/sources)")
+  # SKYREND_LIBDEFLATE_SOURCE_DIR may name the unpacked sources; by default they are the
+  # one version the fetch script keeps in the build folder.
+  if(NOT SKYREND_LIBDEFLATE_SOURCE_DIR)
+    file(GLOB SKYREND_LIBDEFLATE_SOURCE_DIR LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/libdeflate-*)
+  endif()
   if(NOT EXISTS "${SKYREND_LIBDEFLATE_SOURCE_DIR}/libdeflate.h")
     message(FATAL_ERROR "libdeflate sources not found in ${CMAKE_BINARY_DIR}/sources: "
       "run scripts/fetch-debian-source.sh libdeflate ${CMAKE_BINARY_DIR}/sources (scripts/build-windows.sh does)")

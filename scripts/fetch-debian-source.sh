@@ -4,7 +4,7 @@
 #   scripts/fetch-debian-source.sh PACKAGE FOLDER
 # Leaves FOLDER/PACKAGE-VERSION/ (the unpacked sources) and prints its path. apt-get checks
 # the downloaded files against the signed source index; a folder already unpacked for the
-# same version is kept. The first time, a deb-src entry for the suites of the machine's deb
+# same version is kept, one of another version replaced. The first time, a deb-src entry for the suites of the machine's deb
 # entries is added (apt's own deb822 file, or its one-line list) and the lists updated.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 PACKAGE FOLDER" >&2; exit 2; }
@@ -65,7 +65,8 @@ stamp="$folder/$package.version"
 if [ ! -d "$unpacked" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$version" ]; then
   command -v dpkg-source >/dev/null || { echo "dpkg-source is missing: install dpkg-dev" >&2; exit 1; }
   mkdir -p "$folder"
-  rm -rf "$unpacked"
+  # One version at a time: the build takes the only folder there is.
+  rm -rf "$folder/$package"-*/ "$folder/${package}_"*
   (cd "$folder" && apt-get source -qq --only-source "$package=$version" >&2)
   [ -d "$unpacked" ] || { echo "apt-get source did not unpack $unpacked" >&2; exit 1; }
   echo "$version" >"$stamp"
