@@ -1,8 +1,10 @@
-// Writes the benchmark archive: a few hundred textures in the proportions of a real image
-// pack (mostly DXT1 and DXT5, some RGBA8, a few normal maps and cube maps), full mip
-// chains, LZO1X chunks from pieces of at most 32 KiB and several blocks per entry. The
-// same seed always gives the same archive, byte for byte.
+// Writes a benchmark archive. The synthetic one: a few hundred textures in the proportions
+// of a real image pack (mostly DXT1 and DXT5, some RGBA8, a few normal maps and cube maps),
+// full mip chains, LZO1X chunks from pieces of at most 32 KiB and several blocks per entry;
+// the same seed always gives the same archive, byte for byte. With --pictures, the textures
+// are a folder of ordinary pictures encoded by a real block compressor instead.
 #include "BenchContent.h"
+#include "PictureArchive.h"
 #include "fixture/Fixture.h"
 
 #include <algorithm>
@@ -102,8 +104,26 @@ std::size_t UnitsAcross(int format, int width, std::size_t unitBytes)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: bench-make-archive OUTPUT.ipak [--seed N] [--count N]\n");
+    std::fprintf(stderr, "usage: bench-make-archive OUTPUT.ipak [--seed N] [--count N]\n"
+                         "       bench-make-archive OUTPUT.ipak --pictures FOLDER [--threads N]\n");
     return 2;
+}
+
+int MakePictureArchive(const std::string& output, const std::string& folder, unsigned threads)
+{
+    ArchiveSpec archive;
+    const bench::PictureArchiveTotals totals = bench::AddPictures(folder, threads, archive);
+    std::uint64_t stored = 0, largest = 0;
+    for (const ArchiveEntry& entry : archive.entries) {
+        stored += entry.stored.size();
+        largest = std::max<std::uint64_t>(largest, entry.stored.size());
+    }
+    WriteArchive(output, archive);
+    std::printf("%s: %d textures from %s (%d DXT5 with alpha, the rest DXT1; %d files passed over), "
+                "%.1f million top-level pixels, %.1f MB stored, largest entry %.2f MB\n",
+                output.c_str(), totals.textures, folder.c_str(), totals.withAlpha, totals.unreadable,
+                totals.pixels / 1e6, stored / 1e6, largest / 1e6);
+    return 0;
 }
 
 } // namespace
@@ -115,18 +135,26 @@ int main(int argc, char** argv)
     const std::string output = argv[1];
     std::uint64_t seed = 1;
     int count = 600;
+    std::string pictures;
+    int threads = 2;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seed") == 0)
             seed = std::strtoull(argv[i + 1], nullptr, 10);
         else if (std::strcmp(argv[i], "--count") == 0)
             count = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--pictures") == 0)
+            pictures = argv[i + 1];
+        else if (std::strcmp(argv[i], "--threads") == 0)
+            threads = std::atoi(argv[i + 1]);
         else
             return Usage();
     }
-    if (count <= 0 || argc % 2 != 0)
+    if (count <= 0 || threads <= 0 || argc % 2 != 0)
         return Usage();
 
     try {
+        if (!pictures.empty())
+            return MakePictureArchive(output, pictures, static_cast<unsigned>(threads));
         bench::Random random(seed);
         ArchiveSpec archive;
         std::set<std::uint32_t> keys;

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Times the tool against the floor program on the generated benchmark archive.
+# Times the tool against the floor program on the generated benchmark archive, then the
+# tool without and with -png on it and on an archive of real textures.
 #
-#   scripts/bench.sh [--pairs N] [--png-pairs N] [--list-pairs N] [--html-pairs N] [--micro]
+#   scripts/bench.sh [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--html-pairs N] [--micro]
 #
 # 8 rounds of tool and floors by default (even, so every side runs first as often as last),
-# then 2 pairs of the tool without and with -png, 2 pairs of the export against -list and
-# 6 pairs without and with -html (0 leaves any of them out).
+# then 6 pairs of the tool without and with -png on the generated archive and 6 on the
+# real-content one, the pictures' deflate against libdeflate's own on the real textures'
+# pictures, 2 pairs of the export against -list and 6 pairs without and with -html (0
+# leaves any of them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
-# archive and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
-# BENCH_TOOL (another build of the tool to time instead, e.g. of an older commit).
+# archives and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
+# BENCH_TOOL (another build of the tool to time instead, e.g. of an older commit),
+# BENCH_PICTURES (a folder of pictures for the real-content archive instead of the
+# textures of Debian's ufoai-textures package).
 # See docs/BENCHMARK.md for what the figures mean.
 set -euo pipefail
 
 pairs=8
-png_pairs=2
+png_pairs=6
+real_pairs=6
 list_pairs=2
 html_pairs=6
 micro=0
@@ -22,13 +28,13 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --pairs) pairs="$2"; shift 2 ;;
         --png-pairs) png_pairs="$2"; shift 2 ;;
+        --real-pairs) real_pairs="$2"; shift 2 ;;
         --list-pairs) list_pairs="$2"; shift 2 ;;
         --html-pairs) html_pairs="$2"; shift 2 ;;
         --micro) micro=1; shift ;;
-        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--list-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
     esac
 done
-[ "$pairs" -ge 1 ] || { echo "--pairs must be at least 1" >&2; exit 2; }
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
@@ -40,7 +46,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== building (Release) in $build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSKYREND_BENCH=ON >/dev/null
-targets=(Pell_Skyrend_iPak bench-floor bench-make-archive)
+targets=(Pell_Skyrend_iPak bench-floor bench-make-archive bench-picture-deflate)
 [ "$micro" = 1 ] && targets+=(bench-micro)
 cmake --build "$build" -j "$jobs" --target "${targets[@]}" >/dev/null
 
@@ -52,7 +58,30 @@ if [ ! -s "$archive" ] || [ "$build/bench-make-archive" -nt "$archive" ]; then
     mv "$archive.tmp" "$archive"
 fi
 
-tool=("${BENCH_TOOL:-$build/Pell_Skyrend_iPak}" -f "$archive" -o "$out" -l)
+# The real-content archive: the textures of a Debian package of free game textures (or the
+# pictures of BENCH_PICTURES), block-compressed once and kept like the generated one.
+real_archive=$data/real-textures.ipak
+if [ "$real_pairs" -gt 0 ]; then
+    pictures=${BENCH_PICTURES:-$data/pictures}
+    if [ -z "${BENCH_PICTURES:-}" ] && [ ! -d "$pictures/textures" ]; then
+        "$root/scripts/install-deps.sh" bench
+        echo "== unpacking the textures of ufoai-textures into $pictures"
+        rm -rf "$pictures.tmp"
+        mkdir -p "$pictures.tmp"
+        unzip -q /usr/share/games/ufoai/base/0textures.pk3 'textures/*' -d "$pictures.tmp"
+        mv "$pictures.tmp" "$pictures"
+    fi
+    if [ ! -s "$real_archive" ] || [ "$build/bench-make-archive" -nt "$real_archive" ]; then
+        echo "== generating $real_archive (a few minutes: every picture is block-compressed)"
+        # libsquish's own OpenMP threads would spin between the pictures the generator
+        # already shares out over the cores.
+        OMP_NUM_THREADS=1 "$build/bench-make-archive" "$real_archive.tmp" --pictures "$pictures" --threads "$jobs"
+        mv "$real_archive.tmp" "$real_archive"
+    fi
+fi
+
+tool_bin=${BENCH_TOOL:-$build/Pell_Skyrend_iPak}
+tool=("$tool_bin" -f "$archive" -o "$out" -l)
 floor=("$build/bench-floor" "$archive" "$out")
 floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
 # The two-core floor: decoding on BENCH_FLOOR_THREADS threads (1 by default) a few entries
@@ -99,6 +128,7 @@ if [ "$tool_files" != "$files" ]; then
 fi
 echo "   $files files, $(awk -v b="$decoded" 'BEGIN{printf "%.1f", b/1e6}') MB decoded per run; load: $(uptime | sed 's/.*load average: //')"
 
+if [ "$pairs" -gt 0 ]; then
 echo "== $pairs rounds of tool, floor (one writev per file), floor-w (one write per piece) and floor-2 (two cores)"
 printf '%-5s %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %8s %7s %6s  %6s %6s %6s\n' pair "tool s" "MB/s" "MiB" \
     "floor s" "MB/s" "MiB" "floor-w" "MB/s" "MiB" "floor-2" "MB/s" "MiB" "t/f" "t/f-w" "t/f-2"
@@ -156,20 +186,26 @@ END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f, floo
 ' "$log/cpu"
 echo "load after: $(uptime | sed 's/.*load average: //')"
 
-if [ "$png_pairs" -gt 0 ]; then
-    echo "== $png_pairs pairs of the tool without and with -png"
-    tool_png=("${tool[@]}" -png)
+fi
+
+# Pairs of the tool without and with -png on one archive: a label, the archive, the count.
+png_pairs() {
+    local label=$1 on=$2 count=$3
+    local plain=("$tool_bin" -f "$on" -o "$out" -l)
+    local with=("${plain[@]}" -png)
+    echo "== $count pairs of the tool without and with -png on the $label archive; load: $(uptime | sed 's/.*load average: //')"
     printf '%-5s %8s %6s  %8s %6s  %6s %8s %8s\n' pair "tool s" "MiB" "-png s" "MiB" "ratio" "PNG MB" "PNG MB/s"
     : >"$log/png"
-    for i in $(seq 1 "$png_pairs"); do
+    local i tns trss tcpu pns prss pcpu png_bytes
+    for i in $(seq 1 "$count"); do
         if [ $(( i % 2 )) = 1 ]; then
-            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
-            read -r pns prss pcpu < <(run_once tool-png "${tool_png[@]}")
+            read -r tns trss tcpu < <(run_once tool "${plain[@]}")
+            read -r pns prss pcpu < <(run_once tool-png "${with[@]}")
             png_bytes=$(find "$out" -maxdepth 1 -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
         else
-            read -r pns prss pcpu < <(run_once tool-png "${tool_png[@]}")
+            read -r pns prss pcpu < <(run_once tool-png "${with[@]}")
             png_bytes=$(find "$out" -maxdepth 1 -name '*.png' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
-            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r tns trss tcpu < <(run_once tool "${plain[@]}")
         fi
         echo "$i $tns $trss $pns $prss $png_bytes $tcpu $pcpu" | tee -a "$log/png" | awk '
             { printf "%-5s %8.3f %6.1f  %8.3f %6.1f  %6.2f %8.1f %8.1f\n", $1, $2 / 1e9, $3 / 1024, $4 / 1e9, $5 / 1024,
@@ -177,12 +213,28 @@ if [ "$png_pairs" -gt 0 ]; then
     done
     # PNG MB/s: megabytes of .png files written per second of the whole -png run.
     awk "$awk_median"'
-    { n++; t[n] = $2 / 1e9; p[n] = $4 / 1e9; r[n] = $4 / $2; b[n] = $6 / 1e6 / ($4 / 1e9); tc[n] = $7; pc[n] = $8 }
+    function spread(a, n,   i, lo, hi) {
+        lo = hi = a[1]
+        for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
+        return sprintf("%.2f-%.2f", lo, hi)
+    }
+    { n++; t[n] = $2 / 1e9; p[n] = $4 / 1e9; r[n] = $4 / $2; b[n] = $6 / 1e6 / ($4 / 1e9); tc[n] = $7; pc[n] = $8
+      cr[n] = $7 > 0 ? $8 / $7 : 0; tm[n] = $3 / 1024; pm[n] = $5 / 1024 }
     END {
-        printf "med   %8.3f         %8.3f         %6.2f          %8.1f\n", median(t, n), median(p, n), median(r, n), median(b, n)
-        printf "median cpu s (user+sys): tool %.2f, tool -png %.2f\n", median(tc, n), median(pc, n)
+        printf "med   %8.3f %6.1f  %8.3f %6.1f  %6.2f          %8.1f\n", median(t, n), median(tm, n), median(p, n), median(pm, n), median(r, n), median(b, n)
+        printf "spread (min-max): tool s %s, -png s %s, ratio %s\n", spread(t, n), spread(p, n), spread(r, n)
+        printf "median cpu s (user+sys): tool %.2f, tool -png %.2f (ratio %.2f)\n", median(tc, n), median(pc, n), median(cr, n)
     }' "$log/png"
     echo "load after: $(uptime | sed 's/.*load average: //')"
+}
+
+[ "$png_pairs" -gt 0 ] && png_pairs generated "$archive" "$png_pairs"
+if [ "$real_pairs" -gt 0 ]; then
+    png_pairs real-content "$real_archive" "$real_pairs"
+    echo "== the pictures' encoding against libdeflate alone, one thread, on the real textures"
+    rm -rf "$out"
+    "$tool_bin" -f "$real_archive" -o "$out" -l </dev/null >/dev/null
+    "$build/bench-picture-deflate" "$out" --levels 1,2
 fi
 
 if [ "$list_pairs" -gt 0 ]; then

@@ -39,3 +39,12 @@ inline void StoreLE32(unsigned char* p, std::uint32_t v)
     p[2] = static_cast<unsigned char>(v >> 16);
     p[3] = static_cast<unsigned char>(v >> 24);
 }
+
+// Big-endian, for the formats that store their numbers most significant byte first (PNG).
+inline void StoreBE32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}

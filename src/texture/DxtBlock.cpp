@@ -3,6 +3,8 @@
 #include "foundation/ByteOrder.h"
 #include "texture/Ati2Block.h"
 
+#include <cstring>
+
 namespace {
 
 struct Rgba {
@@ -42,15 +44,13 @@ void DecodeColourHalf(const unsigned char* half, bool threeColourAllowed, RgbaBl
         palette[2] = MixColours(palette[0], palette[1], 1, 1);
         palette[3] = {0, 0, 0, 0};
     }
+    // Each pixel is one four-byte store of its palette entry.
+    std::uint32_t entries[4];
+    static_assert(sizeof entries == sizeof palette, "an entry is four bytes");
+    std::memcpy(entries, palette, sizeof entries);
     const std::uint32_t indices = LoadLE32(half + 4);
-    for (unsigned k = 0; k < 16; ++k) {
-        const Rgba& c = palette[(indices >> (2 * k)) & 3];
-        std::uint8_t* p = out.Pixels + 4 * k;
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-        p[3] = c.a;
-    }
+    for (unsigned k = 0; k < 16; ++k)
+        std::memcpy(out.Pixels + 4 * k, &entries[(indices >> (2 * k)) & 3], 4);
 }
 
 } // namespace

@@ -91,8 +91,14 @@ void DropOpaqueAlpha(Picture& picture)
     for (std::size_t i = 0; i < count; ++i)
         if (pixels[4 * i + 3] != 255)
             return;
-    for (std::size_t i = 1; i < count; ++i)
-        std::memmove(pixels + 3 * i, pixels + 4 * i, 3);
+    // Each pixel moves as four bytes whose fourth the next pixel overwrites; a pixel is read
+    // before anything is stored over it (3 * i + 3 <= 4 * (i + 1)), and the last store ends
+    // inside the four-byte pixels still held.
+    for (std::size_t i = 1; i < count; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, pixels + 4 * i, 4);
+        std::memcpy(pixels + 3 * i, &pixel, 4);
+    }
     picture.Channels = 3;
     picture.Pixels.resize(count * 3);
 }

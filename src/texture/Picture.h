@@ -17,7 +17,7 @@ struct Picture {
     std::vector<unsigned char> Pixels;
 };
 
-// The largest picture the PNG encoder takes, as bytes of filtered rows (a filter byte per
+// The largest picture the PNG encoder takes, as bytes of its rows (a filter byte per
 // row plus the RGBA pixels); a larger one is refused rather than encoded.
 constexpr std::uint64_t MaxPictureRowBytes = 0x7FFFFFFF;
 

@@ -61,35 +61,46 @@ Bytes Inflate(const Bytes& compressed, std::size_t expected)
     return out;
 }
 
+// The pixels of the file: its IHDR checked, its rows inflated, each behind filter type 0
+// ("none").
+Bytes DecodeRows(const EncodedPng& png, const Picture& picture)
+{
+    const std::vector<Chunk> chunks = Chunks(png);
+    EXPECT_EQ(chunks.size(), 3u);
+    if (chunks.size() != 3)
+        return {};
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    EXPECT_EQ(chunks[1].type, "IDAT");
+    EXPECT_EQ(chunks[2].type, "IEND");
+    // Width, height, 8 bits, colour type 2 (RGB) or 6 (RGBA), deflate, filters, no interlace.
+    const std::uint32_t w = picture.Width, h = picture.Height;
+    const Bytes ihdr = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
+                        std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
+                        8, std::uint8_t(picture.Channels == 3 ? 2 : 6), 0, 0, 0};
+    EXPECT_EQ(chunks[0].data, ihdr);
+    const std::size_t rowBytes = std::size_t{w} * picture.Channels;
+    const Bytes rows = Inflate(chunks[1].data, h * (rowBytes + 1));
+    EXPECT_EQ(rows.size(), h * (rowBytes + 1));
+    if (rows.size() != h * (rowBytes + 1))
+        return {};
+    Bytes pixels;
+    for (std::size_t y = 0; y < h; ++y) {
+        const unsigned char* row = &rows[y * (rowBytes + 1)];
+        EXPECT_EQ(row[0], 0) << "row " << y;
+        pixels.insert(pixels.end(), row + 1, row + 1 + rowBytes);
+    }
+    return pixels;
+}
+
 } // namespace
 
-TEST(PngEncoder, RowsFilteredByTheRowAboveDecodeToThePicture)
+TEST(PngEncoder, RowsInflateToThePicture)
 {
     for (const unsigned channels : {3u, 4u}) {
         const Picture picture = PatternPicture(7, 5, channels);
         EncodedPng png;
         ASSERT_TRUE(EncodePng(picture, png));
-        const std::vector<Chunk> chunks = Chunks(png);
-        ASSERT_EQ(chunks.size(), 3u);
-        ASSERT_EQ(chunks[0].type, "IHDR");
-        // Width, height, 8 bits, colour type 2 (RGB) or 6 (RGBA), deflate, filters, no interlace.
-        const Bytes ihdr = {0, 0, 0, 7, 0, 0, 0, 5, 8, std::uint8_t(channels == 3 ? 2 : 6), 0, 0, 0};
-        EXPECT_EQ(chunks[0].data, ihdr);
-        ASSERT_EQ(chunks[1].type, "IDAT");
-        EXPECT_EQ(chunks[2].type, "IEND");
-
-        const std::size_t rowBytes = 7 * channels;
-        const Bytes rows = Inflate(chunks[1].data, 5 * (rowBytes + 1));
-        ASSERT_EQ(rows.size(), 5 * (rowBytes + 1));
-        Bytes pixels;
-        for (std::size_t y = 0; y < 5; ++y) {
-            const unsigned char* row = &rows[y * (rowBytes + 1)];
-            // "Up" throughout; above the first row the filter sees zeros.
-            EXPECT_EQ(row[0], 2) << "row " << y;
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                pixels.push_back(std::uint8_t(row[1 + i] + (y == 0 ? 0 : pixels[(y - 1) * rowBytes + i])));
-        }
-        EXPECT_EQ(pixels, picture.Pixels) << channels << " channels";
+        EXPECT_EQ(DecodeRows(png, picture), picture.Pixels) << channels << " channels";
     }
 }
 
@@ -112,7 +123,7 @@ TEST(PngEncoder, RefusesEmptyAndOversizedPictures)
     EncodedPng png;
     Picture empty;
     EXPECT_FALSE(EncodePng(empty, png));
-    // 2^31 bytes of filtered rows: beyond what the encoder takes, refused before any
+    // 2^31 bytes of rows with their filter bytes: beyond what the encoder takes, refused before any
     // pixel is looked at.
     Picture huge;
     huge.Width = 16384;
