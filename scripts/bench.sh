@@ -2,12 +2,13 @@
 # Times the tool against the floor program on the generated benchmark archive, then the
 # tool without and with -png on it and on an archive of real textures.
 #
-#   scripts/bench.sh [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--micro]
+#   scripts/bench.sh [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--html-pairs N] [--micro]
 #
 # 8 rounds of tool and floors by default (even, so every side runs first as often as last),
 # then 6 pairs of the tool without and with -png on the generated archive and 6 on the
 # real-content one, the pictures' deflate against libdeflate's own on the real textures'
-# pictures, and 2 pairs of the export against -list (0 leaves any of them out).
+# pictures, 2 pairs of the export against -list and 6 pairs without and with -html (0
+# leaves any of them out).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archives and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -21,6 +22,7 @@ pairs=8
 png_pairs=6
 real_pairs=6
 list_pairs=2
+html_pairs=6
 micro=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -28,8 +30,9 @@ while [ $# -gt 0 ]; do
         --png-pairs) png_pairs="$2"; shift 2 ;;
         --real-pairs) real_pairs="$2"; shift 2 ;;
         --list-pairs) list_pairs="$2"; shift 2 ;;
+        --html-pairs) html_pairs="$2"; shift 2 ;;
         --micro) micro=1; shift ;;
-        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--micro]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--pairs N] [--png-pairs N] [--real-pairs N] [--list-pairs N] [--html-pairs N] [--micro]" >&2; exit 2 ;;
     esac
 done
 
@@ -85,6 +88,13 @@ floor_each=("$build/bench-floor" "$archive" "$out" --write-each)
 # ahead of one thread that writes piece by piece, in index order.
 floor_two=("$build/bench-floor" "$archive" "$out" --write-each --threads "${BENCH_FLOOR_THREADS:-1}")
 log=$(mktemp -d)
+# The median of a[1..n], for the summaries below.
+awk_median='
+function median(a, n,   i, j, t) {
+    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+}'
+
 trap 'rm -rf "$log" "$out"' EXIT
 
 # Runs one side into a fresh output folder. The clearing and the flush of the previous
@@ -147,11 +157,7 @@ for i in $(seq 1 "$pairs"); do
 done
 
 # Medians per column (each column on its own), then the spread of each side.
-awk -v b="$decoded" '
-function median(a, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk -v b="$decoded" "$awk_median"'
 function spread(a, n,   i, lo, hi) {
     lo = hi = a[1]
     for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
@@ -174,11 +180,7 @@ END {
         exp(lr / n), exp(lrw / n), exp(lr2 / n)
 }' "$log/pairs"
 # Processor seconds (user + system) stretch less than wall time when others load the machine.
-awk '
-function median(a, n,   i, j, t) {
-    for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-}
+awk "$awk_median"'
 { n++; t[n] = $1; f[n] = $2; w[n] = $3; d[n] = $4 }
 END { printf "median cpu s (user+sys): tool %.2f, floor %.2f, floor-w %.2f, floor-2 %.2f\n", median(t, n), median(f, n), median(w, n), median(d, n) }
 ' "$log/cpu"
@@ -210,11 +212,7 @@ png_pairs() {
                   $4 / $2, $6 / 1e6, $6 / 1e6 / ($4 / 1e9) }'
     done
     # PNG MB/s: megabytes of .png files written per second of the whole -png run.
-    awk '
-    function median(a, n,   i, j, t) {
-        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    awk "$awk_median"'
     function spread(a, n,   i, lo, hi) {
         lo = hi = a[1]
         for (i = 2; i <= n; i++) { lo = a[i] < lo ? a[i] : lo; hi = a[i] > hi ? a[i] : hi }
@@ -260,13 +258,36 @@ if [ "$list_pairs" -gt 0 ]; then
         echo "$i $tns $trss $lns $lrss" | tee -a "$log/list" | awk '
             { printf "%-5s %8.3f %6.1f  %8.3f %6.1f  %6.2f%%\n", $1, $2 / 1e9, $3 / 1024, $4 / 1e9, $5 / 1024, 100 * $4 / $2 }'
     done
-    awk '
-    function median(a, n,   i, j, t) {
-        for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
+    awk "$awk_median"'
     { n++; t[n] = $2 / 1e9; l[n] = $4 / 1e9; r[n] = 100 * $4 / $2 }
     END { printf "med   %8.3f         %8.3f         %6.2f%% of the export (at most 5%% expected)\n", median(t, n), median(l, n), median(r, n) }' "$log/list"
+fi
+
+if [ "$html_pairs" -gt 0 ]; then
+    echo "== $html_pairs pairs of the tool without and with -html (the gallery page and a thumbnail per texture)"
+    tool_html=("${tool[@]}" -html)
+    printf '%-5s %8s %6s %6s  %8s %6s %6s  %6s\n' pair "tool s" "cpu s" "MiB" "-html s" "cpu s" "MiB" "ratio"
+    : >"$log/html"
+    for i in $(seq 1 "$html_pairs"); do
+        if [ $(( i % 2 )) = 1 ]; then
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
+        else
+            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
+            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+        fi
+        echo "$i $tns $trss $tcpu $hns $hrss $hcpu" | tee -a "$log/html" | awk '
+            { printf "%-5s %8.3f %6.2f %6.1f  %8.3f %6.2f %6.1f  %6.3f\n", $1, $2 / 1e9, $4, $3 / 1024, $5 / 1e9, $7,
+                  $6 / 1024, $5 / $2 }'
+    done
+    awk "$awk_median"'
+    { n++; t[n] = $2 / 1e9; h[n] = $5 / 1e9; r[n] = $5 / $2; tc[n] = $4; hc[n] = $7; lr += log(r[n]) }
+    END {
+        printf "med   %8.3f %6.2f         %8.3f %6.2f         %6.3f\n", median(t, n), median(tc, n), median(h, n), median(hc, n), median(r, n)
+        printf "-html costs %+.1f%% of wall time (geometric mean of the pair ratios), %+.1f%% of processor time (medians)\n",
+            (exp(lr / n) - 1) * 100, (median(hc, n) / median(tc, n) - 1) * 100
+    }' "$log/html"
+    echo "load after: $(uptime | sed 's/.*load average: //')"
 fi
 
 if [ "$micro" = 1 ]; then

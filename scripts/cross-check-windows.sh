@@ -36,8 +36,13 @@ check() { # a label, then the tool's arguments without -f and -o
   if ! diff -r "out-lin-$label" "out-win-$label" >/dev/null; then
     echo "$label: the exported files differ"; diff -r "out-lin-$label" "out-win-$label" | head -5; failures=$((failures + 1))
   fi
-  if ! diff <(grep -v 'Export Time' "lin-$label.txt") <(grep -v 'Export Time' "win-$label.txt") >/dev/null; then
-    echo "$label: the transcripts differ"; diff <(grep -v 'Export Time' "lin-$label.txt") <(grep -v 'Export Time' "win-$label.txt") | head -10
+  # The gallery's path names each side's folder, with each system's separator.
+  for side in lin win; do
+    grep -v 'Export Time' "$side-$label.txt" | sed -e "s|^Gallery: out-$side-|Gallery: out-|" -e '/^Gallery: /s|\\|/|g' \
+      >"$side-$label.cmp"
+  done
+  if ! diff "lin-$label.cmp" "win-$label.cmp" >/dev/null; then
+    echo "$label: the transcripts differ"; diff "lin-$label.cmp" "win-$label.cmp" | head -10
     failures=$((failures + 1))
   fi
   echo "$label: $(ls "out-lin-$label" | wc -l) files, exit status $linStatus"
@@ -49,6 +54,7 @@ check unflipped -l -n -nf -p -ra
 check named -n -p
 check update -n -u -a
 check pictures -n -p -png
+check gallery -n -p -png -html
 
 [ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
 echo "The Linux and the Windows tool agree"

@@ -13,5 +13,6 @@ struct ArchiveResult {
     WriteCounts Counts;     // of the entries taken
     std::uint32_t Listed = 0;
     bool RanToEnd = false;  // false when refused or ended by a fatal read error
+    bool HasGallery = false; // its index.html was written (-html)
     int Status = 1;         // 0 all done, 1 something failed
 };

@@ -69,7 +69,7 @@ void ExportEntries(const IPakArchive& archive, WriteStage& writer, bool updateOv
         if (image.Outcome == DecodeOutcome::ReadFailed) {
             const std::uint32_t code = image.ReadErrorCode;
             decoding.Stop();
-            FinishPictures(writer);
+            FinishOutputs(writer);
             ReadError(code);
         }
         WriteEntry(writer, image);

@@ -13,10 +13,13 @@
 #include "ipak/FatalErrors.h"
 #include "linker/NameLinker.h"
 #include "report/ExportStats.h"
+#include "texture/Gallery.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -39,6 +42,26 @@ Pell::xStr Subfolder(const Pell::xStr& folder, const std::string& name)
     return path;
 }
 
+// The flags the run was given, for the gallery's heading; paths and patterns are left out.
+std::string OptionsText()
+{
+    const std::pair<bool, const char*> flags[] = {
+        {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
+        {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {FlipNormals == 0, "-nf"},
+        {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
+        {!Options.OnlyPatterns.empty(), "-only"}, {Options.WriteGallery, "-html"},
+    };
+    std::string text;
+    for (const auto& flag : flags) {
+        if (!flag.first)
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += flag.second;
+    }
+    return text;
+}
+
 WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
 {
     WriteSettings settings;
@@ -50,6 +73,8 @@ WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
     settings.RemoveAlpha = !Options.NoAlphaRemoval;
     settings.UseNameLinker = !Options.NoNameLinker;
     settings.WritePngs = Options.WritePngs;
+    settings.WriteGallery = Options.WriteGallery;
+    settings.RunOptions = OptionsText();
     return settings;
 }
 
@@ -70,7 +95,8 @@ struct ProgressListener {
     }
 };
 
-void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const Pell::StopWatch& timer)
+void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const Pell::xStr& galleryPath,
+                  const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
@@ -92,6 +118,8 @@ void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const
         out << DarkGrey << "IWI Names Linked: " << Grey << counts.Linked << " (" << Red << std::setprecision(3)
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
+    if (!galleryPath.IsEmpty())
+        out << DarkGrey << "Gallery: " << Grey << galleryPath.c_str() << GreyEndl;
     PrintExportStats(counts.Formats);
 }
 
@@ -112,10 +140,18 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, E
     }
     std::cout << DarkGrey << "Running Export....\n\n" << Grey;
     WriteStage writer(settings, archive.EntryCount, ProgressCallback);
-    ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
+    try {
+        ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
+    } catch (const ArchiveReadFailed&) {
+        // Its gallery was written before the read error; the run's page links it.
+        result.Counts = writer.Counts;
+        result.HasGallery = !writer.GalleryPath.IsEmpty();
+        throw;
+    }
     timer.Stop();
 
-    PrintSummary(writer.Counts, selecting ? &matched : nullptr, timer);
+    PrintSummary(writer.Counts, selecting ? &matched : nullptr, writer.GalleryPath, timer);
+    result.HasGallery = !writer.GalleryPath.IsEmpty();
     result.Counts = writer.Counts;
     result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }
@@ -131,7 +167,8 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
 
     Pell::StopWatch timer;
     IPakArchive archive(path.c_str());
-    const WriteSettings settings = SettingsFromOptions(outputFolder);
+    WriteSettings settings = SettingsFromOptions(outputFolder);
+    settings.ArchiveName = result.Name;
     if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
         return result;
@@ -166,6 +203,23 @@ void PrintRunSummary(const std::vector<ArchiveResult>& results)
               << " of " << results.size() << GreyEndl;
 }
 
+// The page that links the gallery of each archive that has one.
+bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::string>& folders,
+                     const std::vector<ArchiveResult>& results)
+{
+    std::vector<GalleryArchive> archives;
+    for (std::size_t i = 0; i < results.size(); ++i)
+        if (results[i].HasGallery)
+            archives.push_back({results[i].Name, folders[i], GalleryCountsOf(results[i].Counts, !Options.NoNameLinker)});
+    const Pell::xStr page = WriteGalleryTopPage(outputFolder, archives);
+    if (page.IsEmpty()) {
+        std::cout << DarkGrey << "Write Failed: " << Red << 1 << GreyEndl;
+        return false;
+    }
+    std::cout << DarkGrey << "Gallery: " << Grey << page.c_str() << GreyEndl;
+    return true;
+}
+
 } // namespace
 
 int RunExport(ExportMode mode)
@@ -193,6 +247,8 @@ int RunExport(ExportMode mode)
     if (several)
         PrintRunSummary(results);
     int status = 0;
+    if (several && Options.WriteGallery && !Options.ListOnly && !WriteRunGallery(outputFolder, folders, results))
+        status = 1;
     for (const ArchiveResult& result : results)
         status = std::max(status, result.Status);
     return status;

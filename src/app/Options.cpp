@@ -117,6 +117,7 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.NoNameLinker = HasOption(table, "-l");
     Options.WritePngs = HasOption(table, "-png");
     Options.ListOnly = HasOption(table, "-list");
+    Options.WriteGallery = HasOption(table, "-html");
     if (HasOption(table, "-nf"))
         FlipNormals = 0;
     return true;
@@ -141,6 +142,7 @@ void PrintUsage()
     out << "\t(opt)\t-png\tAlso write a .png picture of each texture" << '\n';
     out << "\t(opt)\t-list\tList the textures instead of exporting them" << '\n';
     out << "\t(opt)\t-only\tExport only textures whose name or key matches, e.g. -only \"rock*\"" << '\n';
+    out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
 }
 
 bool IsHelpRequest(const char* argument)

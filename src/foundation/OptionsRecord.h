@@ -18,6 +18,7 @@ struct OptionsRecord {
     bool NoNameLinker = false;     // -l
     bool NoAlphaRemoval = false;   // -ra
     bool WritePngs = false;        // -png
+    bool WriteGallery = false;     // -html
     bool ListOnly = false;         // -list
     Pell::xStr InputPath;          // the first archive: -f, or the single argument
     // Every archive of the run, in the order given: each -f, or every dropped file.

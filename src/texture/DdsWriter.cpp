@@ -7,6 +7,7 @@
 #include "texture/DdsHeader.h"
 #include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
+#include "texture/Gallery.h"
 #include "texture/NormalMap.h"
 #include "texture/OutputName.h"
 #include "texture/OutputSize.h"
@@ -66,7 +67,7 @@ Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const I
     outputs.Main = baseName;
     outputs.Main += OutputExtension(header.Format);
     outputs.WriteMain = stage.Settings.UpdateExisting || !HoldsCompleteOutput(outputs.Main.c_str(), header);
-    if (stage.Pictures) {
+    if (stage.Settings.WritePngs) {
         outputs.Png = baseName;
         outputs.Png += ".png";
         outputs.WritePng = stage.Settings.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
@@ -91,7 +92,7 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
 
 // With its main file kept, an entry stays exported whatever becomes of its picture; a
 // picture that cannot be made is then a failed write.
-bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs)
+bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs, std::int32_t card)
 {
     const NormalDecode decoded = DecodeNormalMap(stage, image);
     if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
@@ -106,8 +107,32 @@ bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& o
     if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
         exported = Refuse(stage.Counts.WriteFailed);
     if (outputs.WritePng)
-        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str());
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), card);
     return exported;
+}
+
+bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name,
+                  std::int32_t card)
+{
+    const IwiHeader& header = image.Header;
+    const bool normalMap = header.Format == FormatNormal;
+    const Outputs outputs = PlanOutputs(stage, name, header);
+    if (!outputs.WriteMain && !outputs.WritePng)
+        return true;
+    if (normalMap)
+        return WriteNormalOutputs(stage, image, outputs, card);
+
+    const DdsLayout layout = PlanDdsLayout(header, *descriptor);
+    const std::uint64_t available = image.DecodedPixelBytes();
+    if (outputs.WriteMain && layout.TotalBytes > available)
+        return Refuse(stage.Counts.Undecodable);
+
+    // The picture's source is copied before the .dds write consumes the levels. With the
+    // .dds kept the entry stays exported; a picture the data is too short for fails alone.
+    if (outputs.WritePng)
+        stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
+                                   outputs.Png.c_str(), card);
+    return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
 }
 
 } // namespace
@@ -121,23 +146,11 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
         return Refuse(stage.Counts.Undecodable);
     if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
         return Refuse(stage.Counts.Undecodable);
-
-    const bool normalMap = header.Format == FormatNormal;
-    const Outputs outputs = PlanOutputs(stage, name, header);
-    if (!outputs.WriteMain && !outputs.WritePng)
-        return true;
-    if (normalMap)
-        return WriteNormalOutputs(stage, image, outputs);
-
-    const DdsLayout layout = PlanDdsLayout(header, *descriptor);
-    const std::uint64_t available = image.DecodedPixelBytes();
-    if (outputs.WriteMain && layout.TotalBytes > available)
-        return Refuse(stage.Counts.Undecodable);
-
-    // The picture's source is copied before the .dds write consumes the levels. With the
-    // .dds kept the entry stays exported; a picture the data is too short for fails alone.
-    if (outputs.WritePng)
-        stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
-                                   outputs.Png.c_str());
-    return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
+    if (!stage.Settings.WriteGallery)
+        return WriteOutputs(stage, image, descriptor, name, -1);
+    // The card takes its thumbnail's level before the writers flip or rewrite the levels.
+    const std::int32_t card = OpenGalleryCard(stage, image, name);
+    const bool exported = WriteOutputs(stage, image, descriptor, name, card);
+    CloseGalleryCard(stage, card, exported);
+    return exported;
 }

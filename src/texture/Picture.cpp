@@ -80,9 +80,12 @@ void DecodeLevel(const unsigned char* level, const Placement& at, int format, bo
     }
 }
 
-// Opaque pictures are stored without their alpha channel.
+} // namespace
+
 void DropOpaqueAlpha(Picture& picture)
 {
+    if (picture.Channels != 4)
+        return;
     const std::size_t count = std::size_t{picture.Width} * picture.Height;
     unsigned char* const pixels = picture.Pixels.data();
     for (std::size_t i = 0; i < count; ++i)
@@ -99,8 +102,6 @@ void DropOpaqueAlpha(Picture& picture)
     picture.Channels = 3;
     picture.Pixels.resize(count * 3);
 }
-
-} // namespace
 
 std::uint64_t PictureSourceBytes(const IwiHeader& header)
 {

@@ -36,6 +36,9 @@ std::uint64_t PictureSourceBytes(const IwiHeader& header);
 bool BuildTexturePicture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
                          bool alphaRemoved, Picture& picture);
 
+// Stores a picture whose every pixel is opaque without its alpha channel (3 channels).
+void DropOpaqueAlpha(Picture& picture);
+
 // A normal map's Targa pixels (row 0 at the bottom, blue, green, red, alpha), the right
 // way up and in picture order. False when the image holds no pixels.
 bool BuildNormalPicture(const TgaImage& image, Picture& picture);

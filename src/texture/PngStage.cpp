@@ -25,16 +25,19 @@ PngStage::~PngStage()
 }
 
 void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                          bool alphaRemoved, const char* path)
+                          bool alphaRemoved, const char* path, std::int32_t card)
 {
     const std::uint64_t bytes = PictureSourceBytes(header);
     if (bytes == 0 || bytes > available) {
+        Job refused;
+        refused.Card = card;
         const std::lock_guard<std::mutex> lock(mutex_);
-        ++failed_;
+        Count(refused, false, 0);
         return;
     }
     Job& job = TakeFreeSlot();
-    job.NormalMap = false;
+    job.What = Kind::Texture;
+    job.Card = card;
     job.Header = header;
     job.AlphaRemoved = alphaRemoved;
     job.Path = path;
@@ -47,10 +50,11 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
     Queue(job);
 }
 
-void PngStage::AddNormalMap(const TgaImage& image, const char* path)
+void PngStage::AddNormalMap(const TgaImage& image, const char* path, std::int32_t card)
 {
     Job& job = TakeFreeSlot();
-    job.NormalMap = true;
+    job.What = Kind::NormalMap;
+    job.Card = card;
     job.Width = image.Width;
     job.Height = image.Height;
     job.Path = path;
@@ -61,6 +65,23 @@ void PngStage::AddNormalMap(const TgaImage& image, const char* path)
             job.Source.clear();
     } catch (const std::bad_alloc&) {
         job.Source = std::vector<unsigned char>();
+        job.Path.clear();
+    }
+    Queue(job);
+}
+
+void PngStage::AddThumbnail(const ThumbnailLevel& level, std::vector<unsigned char>& source, bool alphaRemoved,
+                            const char* path, std::int32_t card)
+{
+    Job& job = TakeFreeSlot();
+    job.What = Kind::Thumbnail;
+    job.Card = card;
+    job.Level = level;
+    job.AlphaRemoved = alphaRemoved;
+    job.Source.swap(source);
+    try {
+        job.Path = path;
+    } catch (const std::bad_alloc&) {
         job.Path.clear();
     }
     Queue(job);
@@ -109,14 +130,23 @@ void PngStage::Work()
         std::uint64_t bytes = 0;
         const bool made = Make(*job, bytes);
         lock.lock();
-        if (made) {
-            ++written_;
-            writtenBytes_ += bytes;
-        } else {
-            ++failed_;
-        }
+        Count(*job, made, bytes);
         free_.push_back(job);
         changed_.notify_all();
+    }
+}
+
+void PngStage::Count(const Job& job, bool made, std::uint64_t bytes)
+{
+    if (!made) {
+        ++failed_;
+        if (job.Card >= 0)
+            (job.What == Kind::Thumbnail ? failedThumbnailCards_ : failedPictureCards_).push_back(job.Card);
+    } else if (job.What == Kind::Thumbnail) {
+        ++thumbnailsWritten_;
+    } else {
+        ++written_;
+        writtenBytes_ += bytes;
     }
 }
 
@@ -127,7 +157,10 @@ bool PngStage::Make(Job& job, std::uint64_t& bytes)
         return false;
     EncodedPng png;
     bool encoded;
-    if (job.NormalMap) {
+    if (job.What == Kind::Thumbnail) {
+        encoded = job.Source.size() == job.Level.Bytes &&
+                  EncodeThumbnailPng(job.Level, job.Source.data(), job.AlphaRemoved, png);
+    } else if (job.What == Kind::NormalMap) {
         TgaImage pixels;
         pixels.Width = job.Width;
         pixels.Height = job.Height;

@@ -7,6 +7,7 @@
 
 #include "ipak/IwiHeader.h"
 #include "texture/TgaImage.h"
+#include "texture/Thumbnail.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -35,10 +36,15 @@ public:
     // is copied before this returns. `alphaRemoved`: the written .dds had its alpha made
     // opaque. A texture without a picture (too large, data short of its top level)
     // counts as a failure at once.
+    // `card`: the gallery card the picture belongs to, or -1; see FailedPictureCards.
     void AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                    bool alphaRemoved, const char* path);
+                    bool alphaRemoved, const char* path, std::int32_t card = -1);
     // Queues the picture of a decoded normal map.
-    void AddNormalMap(const TgaImage& image, const char* path);
+    void AddNormalMap(const TgaImage& image, const char* path, std::int32_t card = -1);
+    // Queues the thumbnail of gallery card `card`, made from `level`, whose bytes `source`
+    // holds; `source` is swapped with storage the stage no longer needs.
+    void AddThumbnail(const ThumbnailLevel& level, std::vector<unsigned char>& source, bool alphaRemoved,
+                      const char* path, std::int32_t card);
     // Waits until every queued picture is written or has failed.
     void Finish();
 
@@ -47,20 +53,29 @@ public:
     std::uint32_t Failed() const { return failed_; }
     // Bytes of the .png files written, for the benchmark's throughput figure.
     std::uint64_t WrittenBytes() const { return writtenBytes_; }
+    // Thumbnails written; those that failed count in Failed.
+    std::uint32_t ThumbnailsWritten() const { return thumbnailsWritten_; }
+    // The cards whose picture or thumbnail failed, in no particular order.
+    const std::vector<std::int32_t>& FailedPictureCards() const { return failedPictureCards_; }
+    const std::vector<std::int32_t>& FailedThumbnailCards() const { return failedThumbnailCards_; }
 
 private:
+    enum class Kind { Texture, NormalMap, Thumbnail };
     struct Job {
-        bool NormalMap = false;
+        Kind What = Kind::Texture;
+        std::int32_t Card = -1;
+        ThumbnailLevel Level;
         IwiHeader Header{};
         bool AlphaRemoved = false;
         std::uint32_t Width = 0, Height = 0; // of a normal map's pixels
-        std::vector<unsigned char> Source;   // the top level's blocks, or a normal map's pixels
+        std::vector<unsigned char> Source;   // the top level's blocks, a normal map's pixels, a thumbnail's level
         std::string Path;
     };
 
     Job& TakeFreeSlot();
     void Queue(Job& job);
     void Work();
+    void Count(const Job& job, bool made, std::uint64_t bytes);
     bool Make(Job& job, std::uint64_t& bytes);
 
     std::vector<std::unique_ptr<Job>> slots_;
@@ -73,4 +88,7 @@ private:
     std::uint32_t written_ = 0;
     std::uint32_t failed_ = 0;
     std::uint64_t writtenBytes_ = 0;
+    std::uint32_t thumbnailsWritten_ = 0;
+    std::vector<std::int32_t> failedPictureCards_;
+    std::vector<std::int32_t> failedThumbnailCards_;
 };

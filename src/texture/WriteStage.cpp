@@ -2,6 +2,7 @@
 
 #include "foundation/Memory.h"
 #include "texture/DdsWriter.h"
+#include "texture/Gallery.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ WriteStage::WriteStage(const WriteSettings& settings, std::int32_t entryCount, P
     : Settings(settings), ProgressListener(progress), ProgressStep(static_cast<std::uint32_t>(entryCount) / 100.0)
 {
     SizeList.setStep(2048);
-    if (Settings.WritePngs)
+    if (Settings.WritePngs || Settings.WriteGallery)
         Pictures = std::make_unique<PngStage>();
 }
 
@@ -61,12 +62,22 @@ void FinishPictures(WriteStage& stage)
     stage.Pictures->Finish();
     stage.Counts.PngWritten += stage.Pictures->Written();
     stage.Counts.WriteFailed += stage.Pictures->Failed();
+    ForgetFailedPictures(stage, *stage.Pictures);
     stage.Pictures.reset();
+}
+
+void FinishOutputs(WriteStage& stage)
+{
+    FinishPictures(stage);
+    if (stage.Settings.WriteGallery && !stage.GalleryDone) {
+        stage.GalleryDone = true;
+        WriteGalleryPage(stage);
+    }
 }
 
 void FinishWrites(WriteStage& stage)
 {
-    FinishPictures(stage);
+    FinishOutputs(stage);
     if (stage.ProgressListener != nullptr)
         stage.ProgressListener->Call(100);
 }

@@ -8,11 +8,14 @@
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
+#include "texture/GalleryPage.h"
 #include "texture/PngStage.h"
 #include "texture/TgaImage.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 struct WriteSettings {
     Pell::xStr OutputDir;
@@ -23,6 +26,9 @@ struct WriteSettings {
     bool RemoveAlpha = true;
     bool LogDimensions = false;
     bool WritePngs = false;
+    bool WriteGallery = false;  // index.html and a thumbnail of every exported texture
+    std::string ArchiveName;    // the gallery's heading: the archive's file name
+    std::string RunOptions;     // and the options the run was given
 };
 
 struct WriteCounts {
@@ -45,7 +51,17 @@ struct WriteStage {
     WriteCounts Counts;
     Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
     TgaImage NormalImage;                // reused from normal map to normal map
-    std::unique_ptr<PngStage> Pictures;  // with -png: makes and writes the .png files
+    std::unique_ptr<PngStage> Pictures;  // with -png or -html: makes and writes the .png files
+
+    // With -html: a card for every texture taken, in index order; only those exported
+    // are shown. The thumbnail's level is copied here before the writers consume it.
+    std::vector<GalleryCard> Cards;
+    std::vector<bool> CardShown;
+    std::vector<unsigned char> ThumbnailSource;
+    ThumbnailLevel ThumbnailSourceLevel;
+    bool ThumbnailFolderMade = false;
+    bool GalleryDone = false;
+    Pell::xStr GalleryPath; // the page written; empty when none was
 
     Pell::Callback* ProgressListener;
     double ProgressStep;
@@ -58,5 +74,8 @@ void WriteEntry(WriteStage& stage, DecodedImage& image);
 // Waits for the pictures still being made and counts them; nothing is written after it.
 // Called before anything ends the run.
 void FinishPictures(WriteStage& stage);
-// Finishes the pictures, then reports 100 once every entry was taken.
+// Finishes the pictures, then writes the gallery page (with -html) of what was exported:
+// the last output of a run, whether it ends here or on a fatal read error.
+void FinishOutputs(WriteStage& stage);
+// Finishes the outputs, then reports 100 once every entry was taken.
 void FinishWrites(WriteStage& stage);

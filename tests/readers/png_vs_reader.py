@@ -63,16 +63,15 @@ def tga_reference(path):
     return image.convert("RGBA"), 0
 
 
-def check(png_path, source_path):
-    reference, tolerance = (tga_reference if source_path.endswith(".tga") else dds_reference)(source_path)
+def compare(png_path, source_path, reference, tolerance):
+    """What differs between the PNG file and the RGBA reference, or None."""
     png = Image.open(png_path)
     png.load()
     opaque = reference.getextrema()[3] == (255, 255)
     expected_mode = "RGB" if opaque else "RGBA"
     if png.format != "PNG" or png.mode != expected_mode or png.size != reference.size:
-        print("%s: %s %s %s, expected PNG %s %s" % (png_path, png.format, png.mode, png.size, expected_mode,
-                                                    reference.size))
-        return False
+        return "%s: %s %s %s, expected PNG %s %s" % (png_path, png.format, png.mode, png.size, expected_mode,
+                                                     reference.size)
     ours = png.convert("RGBA").tobytes()
     theirs = reference.tobytes()
     width = reference.size[0]
@@ -80,10 +79,19 @@ def check(png_path, source_path):
     if worst > tolerance:
         first = next(i for i, (a, b) in enumerate(zip(ours, theirs)) if abs(a - b) > tolerance)
         pixel = first // 4
-        print("%s: pixel %d,%d is %s, %s reads %s" % (png_path, pixel % width, pixel // width,
-              tuple(ours[pixel * 4:pixel * 4 + 4]), source_path, tuple(theirs[pixel * 4:pixel * 4 + 4])))
+        return "%s: pixel %d,%d is %s, %s reads %s" % (png_path, pixel % width, pixel // width,
+                                                       tuple(ours[pixel * 4:pixel * 4 + 4]), source_path,
+                                                       tuple(theirs[pixel * 4:pixel * 4 + 4]))
+    return None
+
+
+def check(png_path, source_path):
+    reference, tolerance = (tga_reference if source_path.endswith(".tga") else dds_reference)(source_path)
+    difference = compare(png_path, source_path, reference, tolerance)
+    if difference:
+        print(difference)
         return False
-    print("ok", reference.size[0], reference.size[1], png.mode)
+    print("ok", reference.size[0], reference.size[1], "RGB" if reference.getextrema()[3] == (255, 255) else "RGBA")
     return True
 
 

@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(Cases),
 
 TEST(Options, EveryFlagIsRecorded)
 {
-    ASSERT_TRUE(Parse({"-f", "P", "-p", "-d", "-n", "-u", "-a", "-ra", "-l", "-png", "-o", "out"}).accepted);
+    ASSERT_TRUE(Parse({"-f", "P", "-p", "-d", "-n", "-u", "-a", "-ra", "-l", "-png", "-html", "-o", "out"}).accepted);
     EXPECT_TRUE(Options.PrefixFormatName);
     EXPECT_TRUE(Options.LogDimensions);
     EXPECT_TRUE(Options.ExportNormals);
@@ -83,7 +83,10 @@ TEST(Options, EveryFlagIsRecorded)
     EXPECT_TRUE(Options.NoAlphaRemoval);
     EXPECT_TRUE(Options.NoNameLinker);
     EXPECT_TRUE(Options.WritePngs);
+    EXPECT_TRUE(Options.WriteGallery);
     EXPECT_STREQ(Options.OutputDir.c_str(), "out");
+    ASSERT_TRUE(Parse({"-f", "P", "-png"}).accepted);
+    EXPECT_FALSE(Options.WriteGallery);
 }
 
 TEST(Options, PngAndPrefixAreDistinctNames)

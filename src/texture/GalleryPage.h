@@ -1,0 +1,56 @@
+// The markup of the gallery: index.html, one page that shows every exported texture as a
+// card with its thumbnail, and the page that links the galleries of several archives.
+// Pure functions from records to text; the style and the script are inside the page, so
+// it opens from the disk with no network, and the cards are in the markup, so it reads
+// with scripts off (the script only filters).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GalleryCard {
+    std::string FileName;       // the exported file, relative to the output folder
+    std::string LinkName;       // what the name links to: the .png when one was written
+    std::string ThumbName;      // relative path of the thumbnail; empty when there is none
+    std::uint32_t ThumbWidth = 0, ThumbHeight = 0;
+    std::string Format;
+    std::uint32_t Width = 0, Height = 0;
+    std::uint32_t Levels = 0;
+    std::uint32_t Key = 0;
+    bool CubeMap = false;
+    bool NormalMap = false;
+    bool AlphaRemoved = false;
+};
+
+struct GalleryCounts {
+    std::uint32_t Exported = 0;
+    std::uint32_t Linked = 0;
+    std::uint32_t WriteFailed = 0;
+    std::uint32_t Undecodable = 0;
+    bool NamesLinked = true; // false when the run did not use the name database
+};
+
+struct GalleryHeading {
+    std::string ArchiveName; // the archive's file name
+    std::string Options;     // the run's options as typed, e.g. "-n -html"
+    GalleryCounts Counts;
+};
+
+// One archive's gallery on the page of several archives.
+struct GalleryArchive {
+    std::string ArchiveName;
+    std::string Folder; // the archive's output folder, relative to the top page
+    GalleryCounts Counts;
+};
+
+// Text with &, <, >, " and ' replaced by character references, safe as element content
+// and as a quoted attribute value. Every piece of data goes through it.
+std::string EscapeHtml(std::string_view text);
+// A relative path as a URL: every byte outside the unreserved set and "/" is
+// percent-encoded, so "#", "?" and "%" in names stay part of the path.
+std::string PathToUrl(std::string_view path);
+
+std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards);
+std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives);

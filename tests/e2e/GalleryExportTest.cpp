@@ -1,0 +1,327 @@
+// -html: index.html and a thumbnail of every exported texture. Thumbnails are checked
+// against Pillow's reading of the files they stand for, the page in headless Chromium.
+#include "FaultHarness.h"
+#include "fixture/Fixture.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace fixture;
+
+struct ThumbCase {
+    ImageSpec desc;
+    const char* file;  // the exported file, with -p
+    const char* thumb; // what the reader reports: "W H MODE LEVEL"
+};
+
+// Every format; chains, single levels and odd sizes; cube maps; normal maps; and
+// textures larger than a thumbnail, with a fitting chain level (taken) or without one
+// (reduced by averaging).
+const ThumbCase Cases[] = {
+    {Describe(DXT1, 32, 16, true, 0, 2), "DXT1_1000.dds", "32 16 RGBA 0"},
+    {Describe(DXT1, 5, 3, false, 0, 3), "DXT1_1001.dds", "5 3 RGBA 0"},
+    {Describe(DXT1, 8, 8, false, FlagCubeMap, 4), "DXT1_1002.dds", "48 8 RGBA 0"},
+    {Describe(DXT1, 1024, 64, true, 0, 5), "DXT1_1003.dds", "256 16 RGBA 2"},
+    {Describe(DXT3, 7, 9, false, 0, 6), "DXT3_1004.dds", "7 9 RGBA 0"},
+    {Describe(DXT5, 16, 16, true, FlagRemovableAlpha, 7), "DXT5_1005.dds", "16 16 RGB 0"},
+    {Describe(DXT5, 600, 12, false, FlagRemovableAlpha, 8), "DXT5_1006.dds", "200 4 RGB 0"},
+    {Describe(DXT5, 64, 64, false, FlagCubeMap, 9), "DXT5_1007.dds", "192 32 RGBA 0"},
+    {Describe(RGBA8, 3, 5, false, 0, 10), "RGBA8_1008.dds", "3 5 RGB 0"},
+    {Describe(RGBA8, 513, 2, false, 0, 11), "RGBA8_1009.dds", "171 1 RGB 0"},
+    {Describe(BGR8, 300, 40, true, 0, 12), "BGR8_1010.dds", "150 20 RGB 1"},
+    {Describe(Normal, 13, 7, true, 0, 13), "Normal_1011.tga", "13 7 RGBA 0"},
+    {Describe(Normal, 260, 8, false, 0, 14), "Normal_1012.tga", "130 4 RGBA 0"},
+};
+constexpr std::size_t CaseCount = sizeof Cases / sizeof Cases[0];
+
+std::string Stem(const std::string& file)
+{
+    return file.substr(0, file.find_last_of('.'));
+}
+
+std::string ArchiveOfAllCases(const support::TempDir& dir)
+{
+    std::vector<Image> images;
+    for (const ThumbCase& c : Cases)
+        images.push_back(MakeImage(c.desc));
+    WriteFile(dir / "g.ipak", ArchiveOfImages(images));
+    return dir / "g.ipak";
+}
+
+std::string ReadText(const std::string& path)
+{
+    const Bytes bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> RunReader(const std::string& script, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{std::string(SKYREND_SOURCE_DIR) + "/tests/" + script};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const support::RunResult run = support::Run("/usr/bin/python3", command, {{}, -1, "", 180});
+    EXPECT_EQ(run.errors, "");
+    return Lines(run.output);
+}
+
+// The file names of the cards in the page, in page order.
+std::vector<std::string> CardNames(const std::string& page)
+{
+    std::vector<std::string> names;
+    const std::string marker = "<a class=\"name\" href=\"";
+    for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
+        const std::size_t begin = page.find('>', at) + 1;
+        names.push_back(page.substr(begin, page.find('<', begin) - begin));
+    }
+    return names;
+}
+
+TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
+{
+    support::TempDir dir;
+    const std::string out = dir / "out";
+    const support::RunResult run = support::RunTool({"-f", ArchiveOfAllCases(dir), "-l", "-n", "-p", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Export Time: "), std::string::npos);
+    // The folder as given, then the system's separator.
+    const std::string page = (std::filesystem::path(out) / "index.html").string();
+    EXPECT_NE(run.output.find(" sec\nGallery: " + page + "\n\n------- "), std::string::npos) << run.output;
+
+    std::vector<std::string> files{"index.html", "thumbs"}, thumbs, cards;
+    for (const ThumbCase& c : Cases) {
+        files.push_back(c.file);
+        thumbs.push_back(Stem(c.file) + ".png");
+        cards.push_back(c.file);
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(thumbs.begin(), thumbs.end());
+    EXPECT_EQ(support::ListFiles(out), files);
+    EXPECT_EQ(support::ListFiles(out + "/thumbs"), thumbs);
+    const std::string markup = ReadText(page);
+    EXPECT_EQ(CardNames(markup), cards);
+    EXPECT_NE(markup.find("<h1>g.ipak</h1>"), std::string::npos);
+    EXPECT_NE(markup.find("Options: -n -p -l -html"), std::string::npos);
+
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's Python image readers and browser cannot be run from here";
+    std::vector<std::string> pairs;
+    for (const ThumbCase& c : Cases)
+        pairs.insert(pairs.end(), {out + "/thumbs/" + Stem(c.file) + ".png", out + "/" + c.file});
+    const std::vector<std::string> read = RunReader("readers/thumb_vs_reader.py", pairs);
+    ASSERT_EQ(read.size(), CaseCount);
+    for (std::size_t i = 0; i < CaseCount; ++i)
+        EXPECT_EQ(read[i], std::string("ok ") + Cases[i].thumb) << Cases[i].file;
+
+    // The browser loads every thumbnail at its size.
+    const std::vector<std::string> shown = RunReader("browser/gallery_in_browser.py", {out + "/index.html"});
+    ASSERT_EQ(shown.size(), CaseCount + 1) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], "shown\t" + std::to_string(CaseCount) + " of " + std::to_string(CaseCount) + " shown");
+    for (std::size_t i = 0; i < CaseCount; ++i) {
+        std::istringstream size(Cases[i].thumb);
+        std::string width, height;
+        size >> width >> height;
+        EXPECT_EQ(shown[i + 1], "card\t1\t" + std::string(Cases[i].file) + "\t" + width + "x" + height);
+    }
+}
+
+// The search box (filled from #q= in the address) and the format filter, in a browser;
+// names from the database are text, whatever characters they hold.
+TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+    support::TempDir dir;
+    const std::string tool = support::CopyToolInto(dir.path());
+    std::filesystem::create_directory(dir / "vEvoVizo");
+    std::ofstream(dir / "names.txt") << "1000\tRock & Roll's Caf\xC3\xA9\n1001\tstone_wall\n1002\tROCK_moss\n"
+                                        "1003\t<b>bold</b>\n";
+    ASSERT_EQ(support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", dir / "vEvoVizo/names.pilk"}).exitCode, 0);
+    WriteFile(dir / "n.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 8, 8)),
+                                                MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(RGBA8, 2, 2)),
+                                                MakeImage(Describe(BGR8, 2, 2))}));
+    const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-html", "-o", dir / "out"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string page = dir / "out/index.html";
+
+    struct Filter {
+        const char* query;
+        const char* format;
+        const char* shown;
+        const char* visible; // per card
+    };
+    const Filter filters[] = {
+        {"", nullptr, "5 of 5", "11111"},
+        {"rock", nullptr, "2 of 5", "10100"},
+        {"caf\xC3\x89", nullptr, "1 of 5", "10000"}, // non-ASCII, any case
+        {"& roll's", nullptr, "1 of 5", "10000"},
+        {"100", nullptr, "5 of 5", "11111"},          // keys
+        {"1004", nullptr, "1 of 5", "00001"},
+        {"nothing", nullptr, "0 of 5", "00000"},
+        {"", "DXT1", "2 of 5", "10100"},
+        {"rock", "DXT5", "0 of 5", "00000"},
+        {"o", "RGBA8", "1 of 5", "00010"},
+    };
+    for (const Filter& f : filters) {
+        std::vector<std::string> arguments{page, f.query};
+        if (f.format)
+            arguments.push_back(f.format);
+        const std::vector<std::string> shown = RunReader("browser/gallery_in_browser.py", arguments);
+        ASSERT_EQ(shown.size(), 6u) << f.query << ::testing::PrintToString(shown);
+        EXPECT_EQ(shown[0], std::string("shown\t") + f.shown + " shown") << f.query;
+        const std::string names[] = {"Rock & Roll's Caf\xC3\xA9.dds", "stone_wall.dds", "ROCK_moss.dds",
+                                     "_b_bold__b_.dds", "1004.dds"};
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(shown[i + 1], std::string("card\t") + f.visible[i] + "\t" + names[i] + "\t" +
+                                        (i < 3 ? (i == 2 ? "4x4" : "8x8") : "2x2"))
+                << f.query << " " << (f.format ? f.format : "");
+    }
+}
+
+// Without -html every file and every line of the run is what it was; with it and -png,
+// names link to the pictures and the picture count is the pictures' alone.
+TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
+{
+    support::TempDir dir;
+    const std::string archive = ArchiveOfAllCases(dir);
+    const support::RunResult plain = support::RunTool({"-f", archive, "-l", "-n", "-png", "-o", dir / "plain"});
+    const support::RunResult html = support::RunTool({"-f", archive, "-l", "-n", "-png", "-html", "-o", dir / "html"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+    ASSERT_EQ(html.exitCode, 0) << html.output;
+    const auto withoutTime = [](const std::string& output) { return output.substr(0, output.find("Export Time")); };
+    EXPECT_EQ(withoutTime(support::StripVolatile(plain.output)), withoutTime(support::StripVolatile(html.output)));
+    EXPECT_EQ(plain.output.find("Gallery"), std::string::npos);
+
+    std::vector<std::string> written = support::ListFiles(dir / "plain");
+    ASSERT_EQ(written.size(), 2 * CaseCount);
+    for (const std::string& name : written)
+        EXPECT_EQ(ReadFile(dir / "plain/" + name), ReadFile(dir / "html/" + name)) << name;
+    written.insert(written.end(), {"index.html", "thumbs"});
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(support::ListFiles(dir / "html"), written);
+
+    const std::string page = ReadText(dir / "html/index.html");
+    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\">1011.tga</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a class=\"thumb\" href=\"1000.png\"><img src=\"thumbs/1000.png\" width=\"32\" height=\"16\""),
+              std::string::npos);
+}
+
+// In update mode a texture kept from an earlier run is still on the page, with its
+// thumbnail; one whose file is written again too.
+TEST(GalleryExport, KeptTexturesAreOnThePage)
+{
+    support::TempDir dir;
+    WriteFile(dir / "u.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(Normal, 8, 8))}));
+    const std::string out = dir / "out";
+    const Bytes staleDds(128 + 32, 's'), staleTga(18 + 8 * 8 * 4, 's');
+    std::filesystem::create_directories(out);
+    WriteFile(out + "/1000.dds", staleDds);
+    WriteFile(out + "/1001.tga", staleTga);
+
+    const support::RunResult run = support::RunTool({"-f", dir / "u.ipak", "-l", "-n", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ReadFile(out + "/1000.dds"), staleDds);
+    EXPECT_EQ(ReadFile(out + "/1001.tga"), staleTga);
+    EXPECT_EQ(support::ListFiles(out + "/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
+    EXPECT_EQ(CardNames(ReadText(out + "/index.html")), (std::vector<std::string>{"1000.dds", "1001.tga"}));
+}
+
+// A folder in the way of the page, or a file in the way of the thumbnails' folder: each
+// output that cannot be written counts as a write failure, and the rest is written.
+TEST(GalleryExport, PageOrThumbnailsThatCannotBeWrittenAreWriteFailures)
+{
+    support::TempDir dir;
+    WriteFile(dir / "w.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 4, 4))}));
+
+    std::filesystem::create_directories(dir / "page/index.html/inside");
+    support::RunResult run = faults::RunBounded({"-f", dir / "w.ipak", "-l", "-html", "-o", dir / "page"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Gallery: "), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "page/index.html/inside"));
+    EXPECT_EQ(support::ListFiles(dir / "page/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
+
+    std::filesystem::create_directories(dir / "thumbs");
+    WriteFile(dir / "thumbs/thumbs", Bytes{'x'});
+    run = faults::RunBounded({"-f", dir / "w.ipak", "-l", "-html", "-o", dir / "thumbs"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 2\n"), std::string::npos) << run.output;
+    const std::string page = ReadText(dir / "thumbs/index.html");
+    EXPECT_EQ(CardNames(page), (std::vector<std::string>{"1000.dds", "1001.dds"}));
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(page.find("Write failures: 2"), std::string::npos);
+    EXPECT_EQ(faults::TemporaryFiles(dir / "thumbs"), std::vector<std::string>{});
+}
+
+// An archive cut short in its last entry: the run ends with the read error, and leaves
+// a page of the textures exported before it, with their thumbnails.
+TEST(GalleryExport, ReadErrorLeavesAPageOfWhatWasExported)
+{
+    support::TempDir dir;
+    const Bytes whole = ArchiveOfImages({MakeImage(Describe(DXT1, 512, 512, true)), MakeImage(Describe(DXT5, 64, 64)),
+                                        MakeImage(Describe(RGBA8, 64, 64, false, 0, 5))});
+    WriteFile(dir / "cut.ipak", Bytes(whole.begin(), whole.end() - 64 * 64 * 2));
+
+    const support::RunResult run = faults::RunBounded({"-f", dir / "cut.ipak", "-l", "-html", "-o", dir / "out"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_EQ(CardNames(ReadText(dir / "out/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
+    EXPECT_EQ(support::ListFiles(dir / "out/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
+}
+
+} // namespace
+
+namespace {
+
+// Several archives: a page in each archive's folder and one in the output folder linking
+// them; -only puts the textures taken on the page; -list writes no page at all.
+TEST(GalleryExport, SeveralArchivesOnlyAndList)
+{
+    support::TempDir dir;
+    WriteFile(dir / "base.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 4, 4))}));
+    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2))}));
+    const std::string out = dir / "out";
+    support::RunResult run =
+        support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string top = (std::filesystem::path(out) / "index.html").string();
+    EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run.output;
+    EXPECT_EQ(CardNames(ReadText(out + "/base/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
+    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")), std::vector<std::string>{"1000.dds"});
+    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), std::vector<std::string>{"1000.png"});
+    const std::string runPage = ReadText(top);
+    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a><br><span "
+                                          "class=\"meta\">Exported: 2 \xC2\xB7 Write failures: 0");
+    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a><br><span "
+                                           "class=\"meta\">Exported: 1 \xC2\xB7");
+    EXPECT_NE(base, std::string::npos) << runPage;
+    EXPECT_LT(base, patch);
+
+    run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CardNames(ReadText(dir / "only/index.html")), std::vector<std::string>{"1001.dds"});
+    EXPECT_EQ(support::ListFiles(dir / "only/thumbs"), std::vector<std::string>{"1001.png"});
+
+    run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
+                            dir / "list"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("Gallery"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+#include "texture/GalleryPage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GalleryMarkup, EscapesEveryMarkupCharacterAndEncodesPaths)
+{
+    EXPECT_EQ(EscapeHtml("a<b>&\"c'\xC3\xA9"), "a&lt;b&gt;&amp;&quot;c&#39;\xC3\xA9");
+    EXPECT_EQ(EscapeHtml(""), "");
+    EXPECT_EQ(PathToUrl("thumbs/a b#1?x%y&z.png"), "thumbs/a%20b%231%3Fx%25y%26z.png");
+    EXPECT_EQ(PathToUrl("Caf\xC3\xA9-1_2~.dds"), "Caf%C3%A9-1_2~.dds");
+}
+
+GalleryCard Card(const std::string& name, const std::string& format)
+{
+    GalleryCard card;
+    card.FileName = name + ".dds";
+    card.LinkName = card.FileName;
+    card.ThumbName = "thumbs/" + name + ".png";
+    card.ThumbWidth = 64;
+    card.ThumbHeight = 32;
+    card.Format = format;
+    card.Width = 128;
+    card.Height = 64;
+    card.Levels = 8;
+    card.Key = 1234;
+    return card;
+}
+
+TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
+{
+    GalleryCard hostile = Card("<img src=x onerror=alert(1)>&'", "DXT1");
+    hostile.CubeMap = true;
+    hostile.AlphaRemoved = true;
+    GalleryCard plain = Card("rock", "DXT5");
+    plain.ThumbName.clear();
+    plain.LinkName = "rock.png";
+    plain.Levels = 1;
+    GalleryHeading heading;
+    heading.ArchiveName = "a&b.ipak";
+    heading.Options = "-n -html";
+    heading.Counts = {3, 2, 1, 0, true};
+    const std::string page = GalleryPageText(heading, {hostile, plain});
+
+    EXPECT_EQ(page.find("<img src=x"), std::string::npos);
+    EXPECT_NE(page.find("<h1>a&amp;b.ipak</h1>"), std::string::npos);
+    EXPECT_NE(page.find("Exported: 3 \xC2\xB7 Linked: 2 \xC2\xB7 Write failures: 1 \xC2\xB7 Not decodable: 0"),
+              std::string::npos);
+    EXPECT_NE(page.find("Options: -n -html"), std::string::npos);
+    const std::size_t first = page.find(
+        "<li class=\"card\" data-key=\"1234\" data-format=\"DXT1\"><a class=\"thumb\" "
+        "href=\"%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.dds\"><img "
+        "src=\"thumbs/%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.png\" width=\"64\" height=\"32\" "
+        "loading=\"lazy\" decoding=\"async\" alt=\"\"></a>");
+    EXPECT_NE(first, std::string::npos) << page;
+    EXPECT_NE(page.find(">&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
+                        "128 \xC3\x97 64 \xC2\xB7 8 levels \xC2\xB7 key 1234</span><span><span class=\"tag\">cube "
+                        "map</span><span class=\"tag\">alpha removed</span></span></li>"),
+              std::string::npos);
+    const std::size_t second = page.find("<span class=\"thumb none\">no thumbnail</span><a class=\"name\" "
+                                         "href=\"rock.png\">rock.dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
+                                         "\xC3\x97 64 \xC2\xB7 1 level");
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    // The cards carry no hidden mark; only the script's tools start hidden.
+    EXPECT_EQ(page.find("<li class=\"card\" hidden"), std::string::npos);
+    EXPECT_NE(page.find("<div class=\"tools\" id=\"tools\" hidden>"), std::string::npos);
+    EXPECT_NE(page.find("<option value=\"DXT1\">DXT1</option><option value=\"DXT5\">DXT5</option></select>"),
+              std::string::npos);
+    // Nothing is fetched from elsewhere.
+    EXPECT_EQ(page.find("http"), std::string::npos);
+}
+
+TEST(GalleryMarkup, WithoutTheDatabaseThereIsNoLinkedCount)
+{
+    GalleryHeading heading;
+    heading.Counts.NamesLinked = false;
+    const std::string page = GalleryPageText(heading, {});
+    EXPECT_EQ(page.find("Linked"), std::string::npos);
+    EXPECT_NE(page.find("Options: none"), std::string::npos);
+    EXPECT_NE(page.find("<ul id=\"cards\">\n</ul>"), std::string::npos);
+}
+
+TEST(GalleryMarkup, TopPageLinksEachArchivesPageWithItsCounts)
+{
+    const std::string page = GalleryTopPageText({{"a.ipak", "a", {5, 0, 0, 0, false}},
+                                                 {"R&D's #2.ipak", "R&D's #2/", {7, 3, 1, 2, true}}});
+    const std::size_t first = page.find("<a class=\"name\" href=\"a/index.html\">a.ipak</a><br><span "
+                                        "class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
+                                        "decodable: 0</span>");
+    const std::size_t second = page.find("<a class=\"name\" href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s "
+                                         "#2.ipak</a><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
+                                         "Write failures: 1 \xC2\xB7 Not decodable: 2</span>");
+    EXPECT_NE(first, std::string::npos) << page;
+    EXPECT_NE(second, std::string::npos) << page;
+    EXPECT_LT(first, second);
+    EXPECT_NE(page.find("2 archives"), std::string::npos);
+}
+
+} // namespace
