@@ -48,9 +48,9 @@ int PickSide(bench::Random& random, int largest)
     return std::min(chosen, largest);
 }
 
-ImageSpec PickImage(bench::Random& random)
+ImageDescription PickImage(bench::Random& random)
 {
-    ImageSpec desc;
+    ImageDescription desc;
     desc.mipChain = true;
     const std::uint32_t kind = random.Below(100);
     int largest = 2048;
@@ -86,7 +86,7 @@ ImageSpec PickImage(bench::Random& random)
     return desc;
 }
 
-bench::ContentStyle StyleFor(const ImageSpec& desc, bench::Random& random)
+bench::ContentStyle StyleFor(const ImageDescription& desc, bench::Random& random)
 {
     bench::ContentStyle style;
     style.unitBytes = desc.format == DXT1 ? 8 : 16;
@@ -111,7 +111,7 @@ int Usage()
 
 int MakePictureArchive(const std::string& output, const std::string& folder, unsigned threads)
 {
-    ArchiveSpec archive;
+    ArchiveDescription archive;
     const bench::PictureArchiveTotals totals = bench::AddPictures(folder, threads, archive);
     std::uint64_t stored = 0, largest = 0;
     for (const ArchiveEntry& entry : archive.entries) {
@@ -156,11 +156,11 @@ int main(int argc, char** argv)
         if (!pictures.empty())
             return MakePictureArchive(output, pictures, static_cast<unsigned>(threads));
         bench::Random random(seed);
-        ArchiveSpec archive;
+        ArchiveDescription archive;
         std::set<std::uint32_t> keys;
         Totals totals;
         for (int i = 0; i < count; ++i) {
-            ImageSpec desc = PickImage(random);
+            ImageDescription desc = PickImage(random);
             const bench::ContentStyle style = StyleFor(desc, random);
             bench::Random content(seed * 1000003u + std::uint64_t(i));
             desc.filler = [&](int, int w, int, Bytes& bytes) {

@@ -102,7 +102,7 @@ Encoded Encode(const std::filesystem::path& file, const std::filesystem::path& f
         squish::CompressImage(level.pixels.data(), level.width, level.height, blocks.data(), flags);
         levels.push_back(std::move(blocks));
     }
-    fixture::ImageSpec desc;
+    fixture::ImageDescription desc;
     desc.format = format;
     desc.width = out.width;
     desc.height = out.height;
@@ -119,7 +119,7 @@ Encoded Encode(const std::filesystem::path& file, const std::filesystem::path& f
 
 } // namespace
 
-PictureArchiveTotals AddPictures(const std::string& folder, unsigned threads, fixture::ArchiveSpec& archive)
+PictureArchiveTotals AddPictures(const std::string& folder, unsigned threads, fixture::ArchiveDescription& archive)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& item : std::filesystem::recursive_directory_iterator(folder))

@@ -22,6 +22,6 @@ struct PictureArchiveTotals {
 // Appends one entry per picture under `folder` to `archive`, keyed by a hash of its path
 // relative to the folder, stored as LZO chunks the way the synthetic archive is. Encodes
 // on `threads` threads; the result does not depend on their number.
-PictureArchiveTotals AddPictures(const std::string& folder, unsigned threads, fixture::ArchiveSpec& archive);
+PictureArchiveTotals AddPictures(const std::string& folder, unsigned threads, fixture::ArchiveDescription& archive);
 
 } // namespace bench

@@ -25,7 +25,7 @@ constexpr std::size_t MaxArguments = 64;
 const fixture::Bytes& ValidArchive()
 {
     static const fixture::Bytes archive = [] {
-        fixture::ImageSpec plain, chain, cube, normal;
+        fixture::ImageDescription plain, chain, cube, normal;
         chain.format = fixture::DXT5;
         chain.flags = fixture::FlagRemovableAlpha;
         chain.width = chain.height = 16;

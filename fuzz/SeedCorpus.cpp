@@ -23,7 +23,7 @@ struct Seed {
 
 fixture::Image Image(int format, int size, std::uint8_t flags = 0, bool chain = false, std::uint32_t seed = 1)
 {
-    fixture::ImageSpec desc;
+    fixture::ImageDescription desc;
     desc.format = format;
     desc.width = desc.height = size;
     desc.flags = flags;
@@ -59,23 +59,23 @@ std::vector<Seed> ArchiveSeeds()
                                                             Layout({Chunk::Lzo, Chunk::Raw}, 77, 5))});
 
     // Container shapes: the reader must refuse or accept each without trouble.
-    fixture::ArchiveSpec base;
+    fixture::ArchiveDescription base;
     base.entries.push_back({1000, fixture::EncodeEntry(formats[0].iwi)});
     base.entries.push_back({0x80000001u, fixture::EncodeEntry(formats[2].iwi)});
     auto variant = [&](const std::string& name, auto change) {
-        fixture::ArchiveSpec desc = base;
+        fixture::ArchiveDescription desc = base;
         change(desc);
         seeds.push_back({name, fixture::BuildArchive(desc)});
     };
-    variant("empty", [](fixture::ArchiveSpec& s) { s.entries.clear(); });
-    variant("bad-magic", [](fixture::ArchiveSpec& s) { s.magic = 0x4B415049; });
-    variant("extra-section-first", [](fixture::ArchiveSpec& s) { s.extraSections.push_back({3, 0, 7}); });
-    variant("two-index-sections", [](fixture::ArchiveSpec& s) { s.extraSections.push_back({1, 16, 1}); });
-    variant("no-data-section", [](fixture::ArchiveSpec& s) { s.writeDataSection = false; });
-    variant("counts-disagree", [](fixture::ArchiveSpec& s) { s.indexItemCount = 1; s.dataItemCount = 2; });
-    variant("section-count-zero", [](fixture::ArchiveSpec& s) { s.sectionCount = 0; });
-    variant("size-past-end", [](fixture::ArchiveSpec& s) { s.entries.back().sizeOverride = 1 << 20; });
-    variant("unknown-format", [](fixture::ArchiveSpec& s) {
+    variant("empty", [](fixture::ArchiveDescription& s) { s.entries.clear(); });
+    variant("bad-magic", [](fixture::ArchiveDescription& s) { s.magic = 0x4B415049; });
+    variant("extra-section-first", [](fixture::ArchiveDescription& s) { s.extraSections.push_back({3, 0, 7}); });
+    variant("two-index-sections", [](fixture::ArchiveDescription& s) { s.extraSections.push_back({1, 16, 1}); });
+    variant("no-data-section", [](fixture::ArchiveDescription& s) { s.writeDataSection = false; });
+    variant("counts-disagree", [](fixture::ArchiveDescription& s) { s.indexItemCount = 1; s.dataItemCount = 2; });
+    variant("section-count-zero", [](fixture::ArchiveDescription& s) { s.sectionCount = 0; });
+    variant("size-past-end", [](fixture::ArchiveDescription& s) { s.entries.back().sizeOverride = 1 << 20; });
+    variant("unknown-format", [](fixture::ArchiveDescription& s) {
         Bytes iwi = fixture::MakeIwiHeader(3, 0, 4, 4, false);
         iwi.resize(iwi.size() + 8);
         s.entries.push_back({7, fixture::EncodeEntry(iwi, Layout({fixture::Chunk::Raw}, 64, 2))});

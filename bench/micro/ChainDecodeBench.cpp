@@ -17,7 +17,7 @@ fixture::Bytes StoredDxt5Entry()
     bench::ContentStyle style;
     style.unitBytes = 16;
     style.repeatShare = 0.5;
-    fixture::ImageSpec desc;
+    fixture::ImageDescription desc;
     desc.format = fixture::DXT5;
     desc.width = desc.height = 2048;
     desc.mipChain = true;

@@ -32,7 +32,7 @@ const AlphaCase Cases[] = {
 
 Image MakeCaseImage(const AlphaCase& c, std::size_t index)
 {
-    ImageSpec desc;
+    ImageDescription desc;
     desc.format = c.format;
     desc.flags = c.flags;
     desc.width = c.chain ? 16 : 12;

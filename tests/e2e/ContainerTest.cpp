@@ -8,14 +8,14 @@
 
 namespace {
 
-using fixture::ArchiveSpec;
+using fixture::ArchiveDescription;
 using fixture::Bytes;
 
 // Entries whose stored bytes are no IWI image: the container accepts them, the export
 // passes them over without counting them.
-ArchiveSpec PlainEntries(int count)
+ArchiveDescription PlainEntries(int count)
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     for (int i = 0; i < count; ++i)
         desc.entries.push_back({std::uint32_t(i), Bytes(256, 0x11)});
     return desc;
@@ -41,7 +41,7 @@ TEST_P(Container, AcceptsOrRefuses)
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
 }
 
-ArchiveSpec With(ArchiveSpec desc, const std::function<void(ArchiveSpec&)>& change)
+ArchiveDescription With(ArchiveDescription desc, const std::function<void(ArchiveDescription&)>& change)
 {
     change(desc);
     return desc;
@@ -52,35 +52,35 @@ const ContainerCase Cases[] = {
     {"ExtensionIgnoresCase", [] { return BuildArchive(PlainEntries(1)); }, "A.IPAK", "iPack Contains: 1 iwi's", 0},
     {"NoEntries", [] { return BuildArchive(PlainEntries(0)); }, "a.ipak", "iPack Contains: 0 iwi's", 0},
     {"UnknownSectionIsSkipped",
-     [] { return BuildArchive(With(PlainEntries(2), [](ArchiveSpec& s) { s.extraSections = {{3, 9999, 7}}; })); },
+     [] { return BuildArchive(With(PlainEntries(2), [](auto& s) { s.extraSections = {{3, 9999, 7}}; })); },
      "a.ipak", "iPack Contains: 2 iwi's", 0},
     {"LastIndexRecordWins",
-     [] { return BuildArchive(With(PlainEntries(3), [](ArchiveSpec& s) { s.extraSections = {{1, 0xFFFFFF0, 1}}; })); },
+     [] { return BuildArchive(With(PlainEntries(3), [](auto& s) { s.extraSections = {{1, 0xFFFFFF0, 1}}; })); },
      "a.ipak", "iPack Contains: 3 iwi's", 0},
     {"DataCountClampedToIndexCount",
-     [] { return BuildArchive(With(PlainEntries(10), [](ArchiveSpec& s) { s.dataItemCount = 12; })); }, "a.ipak",
+     [] { return BuildArchive(With(PlainEntries(10), [](auto& s) { s.dataItemCount = 12; })); }, "a.ipak",
      "iPack Contains: 10 iwi's", 0},
     {"SmallerDataCountWins",
-     [] { return BuildArchive(With(PlainEntries(10), [](ArchiveSpec& s) { s.indexItemCount = 12; })); }, "a.ipak",
+     [] { return BuildArchive(With(PlainEntries(10), [](auto& s) { s.indexItemCount = 12; })); }, "a.ipak",
      "iPack Contains: 10 iwi's", 0},
-    {"WrongMagic", [] { return BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.magic = 0x4950414C; })); },
+    {"WrongMagic", [] { return BuildArchive(With(PlainEntries(1), [](auto& s) { s.magic = 0x4950414C; })); },
      "a.ipak", "Loading: a.ipak  Error", 1},
-    {"NoSections", [] { return BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.sectionCount = 0; })); },
+    {"NoSections", [] { return BuildArchive(With(PlainEntries(1), [](auto& s) { s.sectionCount = 0; })); },
      "a.ipak", "Loading: a.ipak  Error", 1},
     {"NegativeSectionCount",
-     [] { return BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.sectionCount = -3; })); }, "a.ipak",
+     [] { return BuildArchive(With(PlainEntries(1), [](auto& s) { s.sectionCount = -3; })); }, "a.ipak",
      "Loading: a.ipak  Error", 1},
     {"NoDataSection",
-     [] { return BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.writeDataSection = false; })); },
+     [] { return BuildArchive(With(PlainEntries(1), [](auto& s) { s.writeDataSection = false; })); },
      "a.ipak", "Loading: a.ipak  Error", 1},
     {"AbsurdEntryCount",
      [] {
-         return BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.indexItemCount = s.dataItemCount = 1u << 28; }));
+         return BuildArchive(With(PlainEntries(1), [](auto& s) { s.indexItemCount = s.dataItemCount = 1u << 28; }));
      },
      "a.ipak", "Loading: a.ipak  Error", 1},
     {"SectionTableCutShort",
      [] {
-         Bytes b = BuildArchive(With(PlainEntries(1), [](ArchiveSpec& s) { s.sectionCount = 40; }));
+         Bytes b = BuildArchive(With(PlainEntries(1), [](auto& s) { s.sectionCount = 40; }));
          b.resize(16 + 3 * 16 + 8);
          return b;
      },

@@ -22,7 +22,7 @@ struct DamageArchive {
     std::size_t indexStart = 0;
 };
 
-ImageSpec Square(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
+ImageDescription Square(int format, int size, bool chain, std::uint8_t flags = 0, std::uint32_t seed = 1)
 {
     return Describe(format, size, size, chain, flags, seed);
 }
@@ -31,7 +31,7 @@ ImageSpec Square(int format, int size, bool chain, std::uint8_t flags = 0, std::
 // removable alpha, and raw, LZO and skip chunks in blocks of different fill.
 DamageArchive MakeDamageArchive()
 {
-    const std::vector<std::pair<ImageSpec, EntryLayout>> parts = {
+    const std::vector<std::pair<ImageDescription, EntryLayout>> parts = {
         {Square(DXT1, 64, true), EntryLayout{{Chunk::Lzo}, 1000, 3, 0}},
         {Square(RGBA8, 64, false, 0, 2), EntryLayout{{Chunk::Raw}, 1500, 2, 0}},
         {Square(DXT5, 64, true, FlagRemovableAlpha, 3), EntryLayout{{Chunk::Raw, Chunk::Lzo}, 700, 4, 40}},
@@ -40,7 +40,7 @@ DamageArchive MakeDamageArchive()
         {Square(DXT1, 32, false, 0, 6), EntryLayout{{Chunk::Raw}, 300, 5, 17}},
         {Square(Normal, 32, false, 0, 7), EntryLayout{{Chunk::Lzo, Chunk::Raw}, 900, 2, 0}},
     };
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     std::uint32_t key = 1000;
     DamageArchive archive;
     for (const auto& part : parts) {

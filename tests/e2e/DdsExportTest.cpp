@@ -14,7 +14,7 @@ using support::ExpectedDds;
 
 struct DdsCase {
     const char* name;
-    ImageSpec image;
+    ImageDescription image;
     ExpectedDds header;
 };
 

@@ -114,7 +114,7 @@ TEST_P(IndependentReaders, SeeWhatWeStored)
     if (!support::HostPythonAvailable())
         GTEST_SKIP() << "the host's Python image readers cannot be run from here";
     const ReaderCase& c = GetParam();
-    ImageSpec desc;
+    ImageDescription desc;
     desc.format = c.format;
     desc.width = c.width;
     desc.height = c.height;

@@ -59,7 +59,7 @@ class DamagedEntry : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedEntry, IsReportedWhileTheOthersExport)
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}, {3, EncodeEntry(Good.iwi)}};
     support::TempDir dir;
     WriteFile(dir / "d.ipak", BuildArchive(desc));
@@ -88,7 +88,7 @@ class PassedOverEntry : public ::testing::TestWithParam<Passed> {};
 
 TEST_P(PassedOverEntry, IsNeitherWrittenNorAFailure)
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, GetParam().entry()}};
     support::TempDir dir;
     WriteFile(dir / "p.ipak", BuildArchive(desc));
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, PassedOverEntry, ::testing::ValuesIn(PassedOve
 
 TEST(EntryRead, MissingStoredBytesAreAFatalReadError)
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.entries = {{1, EncodeEntry(Good.iwi)}, {2, EncodeEntry(Good.iwi)}};
     Bytes archive = BuildArchive(desc);
     archive.resize(archive.size() - 200);
@@ -118,7 +118,7 @@ TEST(EntryRead, MissingStoredBytesAreAFatalReadError)
 
 TEST(EntryRead, EntryOffsetBeyondTheFileIsAFatalReadError)
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.entries = {{1, EncodeEntry(Good.iwi)}};
     Bytes archive = BuildArchive(desc);
     archive[16 + 32 + 8 + 3] = 0x7F; // the entry's offset, far past the end

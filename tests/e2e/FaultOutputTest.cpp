@@ -10,7 +10,7 @@ namespace {
 
 using namespace fixture;
 
-ImageSpec Square(int format, int size, bool chain = false, std::uint32_t seed = 1)
+ImageDescription Square(int format, int size, bool chain = false, std::uint32_t seed = 1)
 {
     return Describe(format, size, size, chain, 0, seed);
 }
@@ -26,7 +26,7 @@ std::string Text(const std::vector<std::string>& names)
 // Images around a size limit of 10000 bytes per file: the small ones fit, the large ones
 // stop part-way through their level data (or pixels, for the normal maps). Large and small alternate, so the run must
 // carry on after each failure.
-const std::vector<ImageSpec> MixedSizes = {
+const std::vector<ImageDescription> MixedSizes = {
     Square(RGBA8, 64),           // 1000: 16512 bytes, fails
     Square(DXT1, 16),            // 1001: 256 bytes
     Square(DXT5, 128, true, 3),  // 1002: 22000 bytes, fails
@@ -44,7 +44,7 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
         GTEST_SKIP() << "no file size limit for a child process on this system";
     support::TempDir dir;
     std::vector<Image> images;
-    for (const ImageSpec& desc : MixedSizes)
+    for (const ImageDescription& desc : MixedSizes)
         images.push_back(MakeImage(desc));
     WriteFile(dir / "a.ipak", ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 3000, 3, 0}));
 

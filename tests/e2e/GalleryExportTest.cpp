@@ -16,7 +16,7 @@ namespace {
 using namespace fixture;
 
 struct ThumbCase {
-    ImageSpec desc;
+    ImageDescription desc;
     const char* file;  // the exported file, with -p
     const char* thumb; // what the reader reports: "W H MODE LEVEL"
 };

@@ -13,7 +13,7 @@ using namespace fixture;
 
 // Every kind of entry: each format, mip chains, a cube map, a normal map, a format the
 // export passes over, an entry without the IWI magic and one whose first block is damaged.
-ArchiveSpec EveryKind()
+ArchiveDescription EveryKind()
 {
     const std::vector<Bytes> iwis = {
         MakeImage(Describe(DXT1, 256, 128, true)).iwi,
@@ -25,7 +25,7 @@ ArchiveSpec EveryKind()
         MakeImage(Describe(Normal, 64, 32, false)).iwi,
         MakeIwiHeader(3, 0, 16, 16, false),
     };
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     std::uint32_t key = 1000;
     for (const Bytes& iwi : iwis)
         desc.entries.push_back({key++, EncodeEntry(iwi)});
@@ -44,7 +44,7 @@ struct Row {
     std::string kind, file;
 };
 
-std::string Lines(const ArchiveSpec& desc, const std::vector<Row>& rows, const std::vector<int>& indices)
+std::string Lines(const ArchiveDescription& desc, const std::vector<Row>& rows, const std::vector<int>& indices)
 {
     std::ostringstream out;
     out << "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
@@ -82,7 +82,7 @@ const std::vector<Row> Unnamed = {
 TEST(Listing, EveryKindOfEntryAndNothingWritten)
 {
     support::TempDir dir;
-    const ArchiveSpec desc = EveryKind();
+    const ArchiveDescription desc = EveryKind();
     WriteFile(dir / "all.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "all.ipak", "-list", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 1) << "a damaged entry";
@@ -98,7 +98,7 @@ TEST(Listing, NamesPrefixesAndNormalMapsAsTheExportWritesThem)
     support::TempDir dir;
     const std::string tool =
         support::CopyToolWithNames(dir.path(), {{1000, "rock_big"}, {1006, "cliff/normal:01"}, {1009, "broken"}});
-    const ArchiveSpec desc = EveryKind();
+    const ArchiveDescription desc = EveryKind();
     WriteFile(dir / "all.ipak", BuildArchive(desc));
     const support::RunResult run = support::Run(tool, {"-f", dir / "all.ipak", "-list", "-n", "-p"});
     std::vector<Row> rows = Unnamed;
@@ -117,7 +117,7 @@ TEST(Listing, NamesPrefixesAndNormalMapsAsTheExportWritesThem)
 TEST(Listing, OnlyTheMatchingLinesAcrossArchives)
 {
     support::TempDir dir;
-    const ArchiveSpec desc = EveryKind();
+    const ArchiveDescription desc = EveryKind();
     WriteFile(dir / "a.ipak", BuildArchive(desc));
     WriteFile(dir / "b.ipak", BuildArchive(desc));
     const support::RunResult run =
@@ -134,7 +134,7 @@ TEST(Listing, HeaderSpreadOverSeveralBlocks)
 {
     // 16 decoded bytes a block: the header needs four of them.
     for (const Chunk kind : {Chunk::Raw, Chunk::Lzo}) {
-        ArchiveSpec desc;
+        ArchiveDescription desc;
         desc.entries = {{1000, EncodeEntry(MakeImage(Describe(DXT5, 16, 8, true)).iwi, EntryLayout{{kind}, 16, 1, 0})}};
         support::TempDir dir;
         WriteFile(dir / "b.ipak", BuildArchive(desc));
@@ -151,7 +151,7 @@ TEST_P(ListedDamage, ShowsAsDamaged)
 {
     Bytes stored = EncodeEntry(MakeImage(Describe(DXT1, 64, 64, true)).iwi, EntryLayout{{Chunk::Lzo}, 1 << 20, 1, 0});
     GetParam()(stored);
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.entries = {{1000, stored}};
     support::TempDir dir;
     WriteFile(dir / "d.ipak", BuildArchive(desc));

@@ -30,7 +30,7 @@ const Shape Shapes[] = {
 
 Image MakeNormalMap(const Shape& shape)
 {
-    ImageSpec desc;
+    ImageDescription desc;
     desc.format = Normal;
     desc.width = shape.w;
     desc.height = shape.h;
@@ -107,7 +107,7 @@ TEST(NormalMapExport, IndependentReadersAgreeWithTheTga)
     std::vector<Image> images;
     for (std::size_t i = 0; i + 1 < shapes.size(); ++i)
         images.push_back(MakeNormalMap(shapes[i]));
-    ImageSpec allPairs;
+    ImageDescription allPairs;
     allPairs.format = Normal;
     allPairs.width = allPairs.height = 256;
     allPairs.filler = [](int, int w, int h, Bytes& bytes) {

@@ -10,15 +10,15 @@ namespace {
 using namespace fixture;
 
 // Keys 1000 to 1005; 1003 is damaged in its first block.
-ArchiveSpec Mixed()
+ArchiveDescription Mixed()
 {
-    ArchiveSpec desc;
-    const ImageSpec specs[] = {Describe(DXT1, 16, 16, true, 0, 1), Describe(DXT5, 32, 16, false, 0, 2),
-                               Describe(RGBA8, 8, 8, false, 0, 3), Describe(DXT1, 64, 64, true, 0, 4),
-                               Describe(BGR8, 8, 8, false, 0, 5), Describe(DXT3, 16, 16, false, 0, 6)};
+    ArchiveDescription desc;
+    const ImageDescription looks[] = {Describe(DXT1, 16, 16, true, 0, 1), Describe(DXT5, 32, 16, false, 0, 2),
+                                      Describe(RGBA8, 8, 8, false, 0, 3), Describe(DXT1, 64, 64, true, 0, 4),
+                                      Describe(BGR8, 8, 8, false, 0, 5), Describe(DXT3, 16, 16, false, 0, 6)};
     std::uint32_t key = 1000;
-    for (const ImageSpec& spec : specs)
-        desc.entries.push_back({key++, EncodeEntry(MakeImage(spec).iwi)});
+    for (const ImageDescription& look : looks)
+        desc.entries.push_back({key++, EncodeEntry(MakeImage(look).iwi)});
     desc.entries[3].stored[4 + 3] = 0x02; // an unknown chunk kind
     return desc;
 }

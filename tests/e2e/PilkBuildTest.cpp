@@ -193,7 +193,7 @@ ExportRun ExportWith(const support::TempDir& dir, const std::vector<std::string>
 {
     std::vector<fixture::Image> images;
     for (int i = 0; i < 3; ++i) {
-        fixture::ImageSpec desc;
+        fixture::ImageDescription desc;
         desc.seed = std::uint32_t(i + 1);
         images.push_back(fixture::MakeImage(desc));
     }

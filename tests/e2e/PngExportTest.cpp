@@ -14,7 +14,7 @@ namespace {
 using namespace fixture;
 
 struct PictureCase {
-    ImageSpec desc;
+    ImageDescription desc;
     const char* file;          // the output beside the .png, with -p
     const char* mode;          // with alpha removal on
     const char* modeWithoutRemoval;
@@ -206,7 +206,7 @@ TEST(PngExport, PictureThatCannotBeWrittenIsAWriteFailure)
 TEST(PngExport, PictureOfAKeptTextureWithShortDataFailsAlone)
 {
     support::TempDir dir;
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     std::uint32_t key = 1000;
     for (const int format : {DXT1, Normal}) {
         Bytes iwi = MakeImage(Describe(format, 8, 8)).iwi;

@@ -23,7 +23,7 @@ ArchiveEntry Stored(const Bytes& decoded)
 // An image of a format that can be exported.
 ArchiveEntry Texture(int format, int width, int height)
 {
-    fixture::ImageSpec desc;
+    fixture::ImageDescription desc;
     desc.format = format;
     desc.width = width;
     desc.height = height;
@@ -77,7 +77,7 @@ struct RunOutcome {
 RunOutcome Export(std::vector<ArchiveEntry> entries, std::vector<std::string> flags)
 {
     support::TempDir dir;
-    fixture::ArchiveSpec desc;
+    fixture::ArchiveDescription desc;
     desc.entries = std::move(entries);
     fixture::WriteFile(dir / "pack.ipak", fixture::BuildArchive(desc));
     std::vector<std::string> arguments{"-f", dir / "pack.ipak", "-o", dir / "out", "-l"};

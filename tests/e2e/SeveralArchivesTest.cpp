@@ -37,11 +37,11 @@ void ExpectSameFiles(const std::string& expected, const std::string& actual)
         EXPECT_EQ(ReadFile(actual + "/" + name), ReadFile(expected + "/" + name)) << name;
 }
 
-Bytes ArchiveOf(std::vector<ImageSpec> specs)
+Bytes ArchiveOf(std::vector<ImageDescription> descriptions)
 {
     std::vector<Image> images;
-    for (const ImageSpec& spec : specs)
-        images.push_back(MakeImage(spec));
+    for (const ImageDescription& description : descriptions)
+        images.push_back(MakeImage(description));
     return ArchiveOfImages(images);
 }
 

@@ -63,7 +63,7 @@ struct MixedArchive {
 
 MixedArchive MakeMixedArchive()
 {
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     const int sides[] = {4, 64, 8, 256, 16, 128, 32, 512};
     for (std::uint32_t i = 0; i < 48; ++i) {
         const int side = sides[i % 8];

@@ -18,7 +18,7 @@ TEST(StaleTemporary, IsReplacedWhateverStandsThere)
     for (const Leftover leftover : {Leftover::HardLink, Leftover::LongerFile}) {
         SCOPED_TRACE(leftover == Leftover::HardLink ? "hard link" : "longer file");
         support::TempDir dir;
-        ImageSpec desc;
+        ImageDescription desc;
         desc.format = DXT1;
         desc.width = desc.height = 8;
         const Image image = MakeImage(desc);

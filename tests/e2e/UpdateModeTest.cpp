@@ -25,7 +25,7 @@ class UpdateMode : public ::testing::TestWithParam<UpdateCase> {};
 TEST_P(UpdateMode, DecidesWhetherExistingFilesAreWrittenAgain)
 {
     const UpdateCase& c = GetParam();
-    ImageSpec desc;
+    ImageDescription desc;
     const Image image = MakeImage(desc);
     support::TempDir dir;
     WriteFile(dir / "u.ipak", ArchiveOfImages({image}));
@@ -109,7 +109,7 @@ TEST(ResumedExport, RewritesFilesOfTheWrongSizeAndKeepsTheOthersByteForByte)
 TEST(WriteFailure, OutputFolderThatIsAFileFailsEveryImage)
 {
     support::TempDir dir;
-    WriteFile(dir / "w.ipak", ArchiveOfImages({MakeImage(ImageSpec{}), MakeImage(ImageSpec{})}));
+    WriteFile(dir / "w.ipak", ArchiveOfImages({MakeImage(ImageDescription{}), MakeImage(ImageDescription{})}));
     WriteFile(dir / "blocker", {'x'});
     const support::RunResult run = support::RunTool({"-f", dir / "w.ipak", "-l", "-o", dir / "blocker"});
     EXPECT_EQ(run.exitCode, 1);

@@ -10,7 +10,7 @@ namespace {
 TEST(FixtureWriteArchive, WritesTheBytesBuildArchiveReturns)
 {
     using namespace fixture;
-    ArchiveSpec desc;
+    ArchiveDescription desc;
     desc.extraSections.push_back({3, 0x1234, 7});
     desc.entries.push_back({1000, EncodeEntry(MakeImage({DXT1, 0, 64, 32, true, 1, nullptr}).iwi)});
     desc.entries.push_back({1001, EncodeEntry(MakeImage({DXT5, FlagRemovableAlpha, 16, 16, false, 2, nullptr}).iwi)});
@@ -21,8 +21,8 @@ TEST(FixtureWriteArchive, WritesTheBytesBuildArchiveReturns)
     WriteArchive(path, desc);
     EXPECT_EQ(ReadFile(path), BuildArchive(desc));
 
-    WriteArchive(path, ArchiveSpec{});
-    EXPECT_EQ(ReadFile(path), BuildArchive(ArchiveSpec{}));
+    WriteArchive(path, ArchiveDescription{});
+    EXPECT_EQ(ReadFile(path), BuildArchive(ArchiveDescription{}));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ struct LoadedImage {
 
 fixture::Image NormalMap(int w, int h)
 {
-    fixture::ImageSpec desc;
+    fixture::ImageDescription desc;
     desc.format = fixture::Normal;
     desc.width = w;
     desc.height = h;

@@ -33,7 +33,7 @@ Rgba TextColourOn(const Rgba& background)
 
 // Turns "draw this level (or face) at w x h" into the fixture's level filler.
 template <typename Draw, typename Encode>
-ImageSpec Drawn(ImageSpec desc, Draw draw, Encode encode)
+ImageDescription Drawn(ImageDescription desc, Draw draw, Encode encode)
 {
     desc.filler = [draw, encode](int level, int w, int h, Bytes& bytes) { bytes = encode(draw(level, w, h)); };
     return desc;

@@ -26,7 +26,7 @@ Bytes ManyImages(int count, int format, int size, bool chain)
 {
     std::vector<Image> images;
     for (int i = 0; i < count; ++i) {
-        ImageSpec desc;
+        ImageDescription desc;
         desc.format = format;
         desc.width = desc.height = size;
         desc.mipChain = chain;
