@@ -33,15 +33,6 @@ Pell::xStr ChooseOutputFolder()
     return folder;
 }
 
-Pell::xStr Subfolder(const Pell::xStr& folder, const std::string& name)
-{
-    Pell::xStr path = folder;
-    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
-        path += Platform::PathSeparator;
-    path += name.c_str();
-    return path;
-}
-
 // The flags the run was given, for the gallery's heading; paths and patterns are left out.
 std::string OptionsText()
 {
@@ -238,8 +229,8 @@ int RunExport(ExportMode mode)
     // Every archive's outcome, in order: what a summary of the whole run is made from.
     std::vector<ArchiveResult> results;
     for (std::size_t i = 0; i < archives.size(); ++i) {
-        results.push_back(
-            ExportArchive(archives[i], several ? Subfolder(outputFolder, folders[i]) : outputFolder, mode));
+        const Pell::xStr folder = several ? Pell::Dir::Join(outputFolder, folders[i].c_str()) : outputFolder;
+        results.push_back(ExportArchive(archives[i], folder, mode));
         // A block that ended early ended mid-line; the next one starts on a line of its own.
         if (several && !results.back().RanToEnd)
             std::cout << '\n';

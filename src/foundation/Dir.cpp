@@ -19,4 +19,13 @@ bool Dir::PellCreateDirectory(const char* path)
     return Platform::CreateFolder(path);
 }
 
+xStr Dir::Join(const xStr& folder, const char* name)
+{
+    xStr path = folder;
+    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
+        path += Platform::PathSeparator;
+    path += name;
+    return path;
+}
+
 } // namespace Pell

@@ -12,6 +12,9 @@ struct Dir {
     static bool FileExsits(const char* path);
     // Creates the folder, parents included, when absent; true when it exists afterwards.
     static bool PellCreateDirectory(const char* path);
+    // `name` inside `folder`: one separator between them, none added after a folder that
+    // ends with one or is empty.
+    static xStr Join(const xStr& folder, const char* name);
 };
 
 } // namespace Pell

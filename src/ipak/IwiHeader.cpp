@@ -7,7 +7,6 @@ const char* const FormatNames[FormatCodeCount] = {
     nullptr, nullptr, nullptr, "DXT1", "DXT3", "DXT5",   "Normal",
 };
 
-
 IwiHeader DecodeIwiHeader(const unsigned char* bytes)
 {
     IwiHeader header{};

@@ -14,9 +14,11 @@ std::uint32_t ChainLength(const IwiHeader& header)
 
 } // namespace
 
-std::uint32_t DdsLevelCount(const IwiHeader& header)
+std::uint32_t FileLevelCount(const IwiHeader& header)
 {
-    return header.IsCubeMap() || header.HasSingleLevel() ? 1 : ChainLength(header);
+    if (header.Format == FormatNormal || header.IsCubeMap() || header.HasSingleLevel())
+        return 1;
+    return ChainLength(header);
 }
 
 DdsLayout PlanDdsLayout(const IwiHeader& header, const FormatDescriptor& descriptor)

@@ -16,6 +16,6 @@ constexpr int CubeFaces = 6;
 
 // The layout of an image with positive sides and a descriptor for its format.
 DdsLayout PlanDdsLayout(const IwiHeader& header, const FormatDescriptor& descriptor);
-// The levels the .dds of an image holds: one for a single level or a cube map, else the
-// full chain.
-std::uint32_t DdsLevelCount(const IwiHeader& header);
+// The levels the exported file of an image holds: one for a single level, a cube map or
+// a normal map (a .tga), else the full chain.
+std::uint32_t FileLevelCount(const IwiHeader& header);

@@ -61,7 +61,7 @@ EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& setti
     listing.Width = header.Width;
     listing.Height = header.Height;
     listing.Kind = KindOf(header.Format, header.Flags);
-    listing.Levels = header.Format == FormatNormal ? 1 : DdsLevelCount(header);
+    listing.Levels = FileLevelCount(header);
     bool linked = false;
     listing.File = ComposeFileStem(settings, header.Format, listing.Key, linked).c_str();
     listing.File += OutputExtension(header.Format);

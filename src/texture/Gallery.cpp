@@ -3,10 +3,9 @@
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
-#include "platform/Platform.h"
 #include "texture/AlphaRemoval.h"
 #include "texture/DdsLayout.h"
-#include "texture/FormatDescriptors.h"
+#include "texture/OutputName.h"
 #include "texture/Thumbnail.h"
 
 #include <new>
@@ -15,29 +14,9 @@ namespace {
 
 constexpr const char* ThumbnailFolder = "thumbs";
 
-// The output path's part after the output folder: the file's own name.
-std::string NameInFolder(const Pell::xStr& path)
-{
-    const char* const text = path.c_str();
-    const char* name = text;
-    for (const char* c = text; *c != '\0'; ++c)
-        if (Platform::IsPathSeparator(*c))
-            name = c + 1;
-    return name;
-}
-
-Pell::xStr InFolder(const Pell::xStr& folder, const char* name)
-{
-    Pell::xStr path = folder;
-    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
-        path += Platform::PathSeparator;
-    path += name;
-    return path;
-}
-
 Pell::xStr InOutputFolder(const WriteStage& stage, const char* name)
 {
-    return InFolder(stage.Settings.OutputDir, name);
+    return Pell::Dir::Join(stage.Settings.OutputDir, name);
 }
 
 // Written whole under a temporary name, then renamed: never half a page.
@@ -48,27 +27,22 @@ bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::stri
     return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
 }
 
-std::uint32_t LevelsInFile(const IwiHeader& header)
-{
-    if (header.Format == FormatNormal || header.IsCubeMap())
-        return 1;
-    return PlanDdsLayout(header, *FindFormatDescriptor(header.Format)).WrittenLevels;
-}
-
 } // namespace
 
 std::int32_t OpenGalleryCard(WriteStage& stage, const DecodedImage& image, const Pell::xStr& baseName)
 {
     const IwiHeader& header = image.Header;
     const bool normalMap = header.Format == FormatNormal;
-    const std::string name = NameInFolder(baseName);
+    Pell::xStr fileName = baseName;
+    fileName.StripPath();
+    const std::string name = fileName.c_str();
     GalleryCard card;
-    card.FileName = name + (normalMap ? ".tga" : ".dds");
+    card.FileName = name + OutputExtension(header.Format);
     card.LinkName = stage.Settings.WritePngs ? name + ".png" : card.FileName;
     card.Format = FormatNames[header.Format];
     card.Width = static_cast<std::uint32_t>(header.Width);
     card.Height = static_cast<std::uint32_t>(header.Height);
-    card.Levels = LevelsInFile(header);
+    card.Levels = FileLevelCount(header);
     card.Key = image.Entry.NameKey;
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
@@ -103,12 +77,11 @@ void CloseGalleryCard(WriteStage& stage, std::int32_t card, bool exported)
         ++stage.Counts.WriteFailed;
         return;
     }
+    const Pell::xStr folder = InOutputFolder(stage, ThumbnailFolder);
     if (!stage.ThumbnailFolderMade)
-        stage.ThumbnailFolderMade =
-            Pell::Dir::PellCreateDirectory(InOutputFolder(stage, ThumbnailFolder).c_str());
-    Pell::xStr path = InOutputFolder(stage, ThumbnailFolder);
-    path += Platform::PathSeparator;
-    path += shown.ThumbName.c_str() + std::char_traits<char>::length(ThumbnailFolder) + 1;
+        stage.ThumbnailFolderMade = Pell::Dir::PellCreateDirectory(folder.c_str());
+    const Pell::xStr path =
+        Pell::Dir::Join(folder, shown.ThumbName.c_str() + std::char_traits<char>::length(ThumbnailFolder) + 1);
     stage.Pictures->AddThumbnail(stage.ThumbnailSourceLevel, stage.ThumbnailSource, shown.AlphaRemoved, path.c_str(),
                                  card);
 }
@@ -157,7 +130,7 @@ GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)
 
 Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives)
 {
-    const Pell::xStr path = InFolder(folder, "index.html");
+    const Pell::xStr path = Pell::Dir::Join(folder, "index.html");
     try {
         if (WritePage(folder, path, GalleryTopPageText(archives)))
             return path;

@@ -1,8 +1,8 @@
 #include "texture/OutputName.h"
 
+#include "foundation/Dir.h"
 #include "ipak/IwiHeader.h"
 #include "linker/NameLinker.h"
-#include "platform/Platform.h"
 #include "texture/WriteStage.h"
 
 Pell::xStr ComposeFileStem(const WriteSettings& settings, int formatCode, std::uint32_t nameKey, bool& linked)
@@ -22,14 +22,11 @@ Pell::xStr ComposeFileStem(const WriteSettings& settings, int formatCode, std::u
 
 Pell::xStr ComposeOutputName(WriteStage& stage, int formatCode, std::uint32_t nameKey)
 {
-    Pell::xStr name = stage.Settings.OutputDir;
-    if (!name.IsEmpty() && !Platform::IsPathSeparator(name.Last()))
-        name += Platform::PathSeparator;
     bool linked = false;
-    name += ComposeFileStem(stage.Settings, formatCode, nameKey, linked);
+    const Pell::xStr stem = ComposeFileStem(stage.Settings, formatCode, nameKey, linked);
     if (linked)
         ++stage.Counts.Linked;
-    return name;
+    return Pell::Dir::Join(stage.Settings.OutputDir, stem.c_str());
 }
 
 const char* OutputExtension(int formatCode)
