@@ -1,8 +1,5 @@
 #include "texture/DdsLayout.h"
 
-namespace {
-
-// floor(log2(largest side)) + 1: the full chain down to 1 x 1.
 std::uint32_t ChainLength(const IwiHeader& header)
 {
     std::uint32_t side = static_cast<std::uint32_t>(header.Width > header.Height ? header.Width : header.Height);
@@ -11,8 +8,6 @@ std::uint32_t ChainLength(const IwiHeader& header)
         ++levels;
     return levels;
 }
-
-} // namespace
 
 std::uint32_t FileLevelCount(const IwiHeader& header)
 {

@@ -14,6 +14,8 @@ struct DdsLayout {
 
 constexpr int CubeFaces = 6;
 
+// floor(log2(largest side)) + 1: the levels of a full chain down to 1 x 1.
+std::uint32_t ChainLength(const IwiHeader& header);
 // The layout of an image with positive sides and a descriptor for its format.
 DdsLayout PlanDdsLayout(const IwiHeader& header, const FormatDescriptor& descriptor);
 // The levels the exported file of an image holds: one for a single level, a cube map or

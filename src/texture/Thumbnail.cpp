@@ -1,15 +1,14 @@
 #include "texture/Thumbnail.h"
 
-#include "texture/Ati2.h"
-#include "texture/FormatDescriptors.h"
 #include "foundation/Memory.h"
+#include "texture/Ati2.h"
+#include "texture/DdsLayout.h"
+#include "texture/FormatDescriptors.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
-
-constexpr unsigned CubeFaces = 6;
 
 // A normal map's .tga holds its top level alone; its cube flag changes nothing.
 unsigned FacesOf(const IwiHeader& header)
@@ -19,12 +18,7 @@ unsigned FacesOf(const IwiHeader& header)
 
 std::uint32_t LevelCount(const IwiHeader& header)
 {
-    if (FacesOf(header) != 1 || header.HasSingleLevel())
-        return 1;
-    std::uint32_t levels = 0;
-    for (std::uint32_t side = static_cast<std::uint32_t>(std::max(header.Width, header.Height)); side != 0; side >>= 1)
-        ++levels;
-    return levels;
+    return FacesOf(header) != 1 || header.HasSingleLevel() ? 1 : ChainLength(header);
 }
 
 bool Fits(std::uint64_t width, std::uint64_t height)
