@@ -148,7 +148,8 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, E
 }
 
 // One archive's block, from its validation to its statistics.
-ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, ExportMode mode)
+ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, ExportMode mode,
+                            const std::string& runPage)
 {
     ArchiveResult result;
     result.Folder = outputFolder.c_str();
@@ -160,6 +161,7 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
     IPakArchive archive(path.c_str());
     WriteSettings settings = SettingsFromOptions(outputFolder);
     settings.ArchiveName = result.Name;
+    settings.RunPage = runPage;
     if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
         return result;
@@ -230,7 +232,8 @@ int RunExport(ExportMode mode)
     std::vector<ArchiveResult> results;
     for (std::size_t i = 0; i < archives.size(); ++i) {
         const Pell::xStr folder = several ? Pell::Dir::Join(outputFolder, folders[i].c_str()) : outputFolder;
-        results.push_back(ExportArchive(archives[i], folder, mode));
+        // Each archive's folder is one level inside the output folder, where the run's page goes.
+        results.push_back(ExportArchive(archives[i], folder, mode, several ? "../index.html" : ""));
         // A block that ended early ended mid-line; the next one starts on a line of its own.
         if (several && !results.back().RanToEnd)
             std::cout << '\n';

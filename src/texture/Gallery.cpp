@@ -107,6 +107,7 @@ void WriteGalleryPage(WriteStage& stage)
         GalleryHeading heading;
         heading.ArchiveName = stage.Settings.ArchiveName;
         heading.Options = stage.Settings.RunOptions;
+        heading.RunPage = stage.Settings.RunPage;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
         if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             stage.GalleryPath = path;

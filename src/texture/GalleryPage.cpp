@@ -21,7 +21,9 @@ h1{margin:0 0 4px;font-size:18px;word-break:break-all}
 background:repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/16px 16px}
 .thumb img{width:100%;height:100%;object-fit:contain;image-rendering:pixelated}
 .thumb.none{color:#555;font-size:12px}
-.name{font-weight:600;word-break:break-all}
+.name{font-weight:600;overflow-wrap:break-word}
+.up{margin:0 0 4px}
+.none{margin:0;padding:0 16px 16px;font-size:16px}
 .meta{color:var(--dim);font-size:12px}
 .tag{display:inline-block;margin:0 4px 0 0;padding:0 6px;border-radius:8px;background:#8883;font-size:11px}
 .archives{margin:0;padding:16px;list-style:none}
@@ -37,7 +39,7 @@ constexpr const char* Script = R"(<script>
   var keys = cards.map(function (c) { return c.getAttribute('data-key'); });
   var formats = cards.map(function (c) { return c.getAttribute('data-format'); });
   var search = document.getElementById('q'), format = document.getElementById('format');
-  var shown = document.getElementById('shown');
+  var shown = document.getElementById('shown'), none = document.getElementById('none');
   function apply() {
     var q = search.value.toLowerCase(), f = format.value, n = 0;
     for (var i = 0; i < cards.length; i++) {
@@ -46,6 +48,8 @@ constexpr const char* Script = R"(<script>
       if (show) n++;
     }
     shown.textContent = n + ' of ' + cards.length + ' shown';
+    none.hidden = n > 0 || !q;
+    none.textContent = 'No texture matches "' + search.value + '"' + (f ? ' among the ' + f + ' textures' : '');
   }
   function fromAddress() {
     var m = /^#q=(.*)$/.exec(location.hash);
@@ -106,7 +110,7 @@ void AppendCard(std::string& page, const GalleryCard& card)
                 "\" width=\"" + std::to_string(card.ThumbWidth) + "\" height=\"" + std::to_string(card.ThumbHeight) +
                 "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></a>";
     }
-    page += "<a class=\"name\" href=\"" + link + "\">" + EscapeHtml(card.FileName) + "</a>";
+    page += "<a class=\"name\" href=\"" + link + "\">" + BreakableName(card.FileName) + "</a>";
     page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + std::to_string(card.Width) +
             " \xC3\x97 " + std::to_string(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
             (card.Levels == 1 ? " level" : " levels") + " \xC2\xB7 key " + std::to_string(card.Key) + "</span>";
@@ -153,6 +157,23 @@ std::string EscapeHtml(std::string_view text)
     return escaped;
 }
 
+std::string BreakableName(std::string_view name)
+{
+    std::string markup;
+    markup.reserve(name.size() + 16);
+    for (std::size_t begin = 0; begin < name.size();) {
+        const std::size_t end = name.find_first_of("_.-", begin);
+        if (end == std::string_view::npos) {
+            markup += EscapeHtml(name.substr(begin));
+            break;
+        }
+        markup += EscapeHtml(name.substr(begin, end + 1 - begin));
+        markup += "<wbr>";
+        begin = end + 1;
+    }
+    return markup;
+}
+
 std::string PathToUrl(std::string_view path)
 {
     static const char Hex[] = "0123456789ABCDEF";
@@ -179,7 +200,11 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     std::string page;
     page.reserve(4096 + cards.size() * 640);
     AppendHead(page, heading.ArchiveName + " \xE2\x80\x94 textures");
-    page += "<header>\n<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
+    page += "<header>\n";
+    if (!heading.RunPage.empty())
+        page += "<p class=\"up\"><a href=\"" + EscapeHtml(PathToUrl(heading.RunPage)) +
+                "\">\xE2\x86\x90 All archives of this run</a></p>\n";
+    page += "<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
     page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
@@ -187,7 +212,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     page += "</header>\n<ul id=\"cards\">\n";
     for (const GalleryCard& card : cards)
         AppendCard(page, card);
-    page += "</ul>\n";
+    page += "</ul>\n<p class=\"none\" id=\"none\" hidden></p>\n";
     page += Script;
     page += "</body>\n</html>\n";
     return page;

@@ -36,6 +36,7 @@ struct GalleryHeading {
     std::string ArchiveName; // the archive's file name
     std::string Options;     // the run's options as typed, e.g. "-n -html"
     GalleryCounts Counts;
+    std::string RunPage;     // the page of the run's archives, relative to this one; empty when none
 };
 
 // One archive's gallery on the page of several archives.
@@ -51,6 +52,9 @@ std::string EscapeHtml(std::string_view text);
 // A relative path as a URL: every byte outside the unreserved set and "/" is
 // percent-encoded, so "#", "?" and "%" in names stay part of the path.
 std::string PathToUrl(std::string_view path);
+// A file name as element content in which a line may break after "_", "." or "-" (a <wbr>
+// there), so a long name wraps between its words rather than inside one.
+std::string BreakableName(std::string_view name);
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards);
 std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives);

@@ -29,6 +29,7 @@ struct WriteSettings {
     bool WriteGallery = false;  // index.html and a thumbnail of every exported texture
     std::string ArchiveName;    // the gallery's heading: the archive's file name
     std::string RunOptions;     // and the options the run was given
+    std::string RunPage;        // with several archives: the run's page, relative to this one
 };
 
 struct WriteCounts {

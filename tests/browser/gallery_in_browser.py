@@ -2,13 +2,15 @@
 """Opens a gallery page in headless Chromium through gallery_probe.html and prints what
 the probe reports (see there).
 
-    gallery_in_browser.py INDEX_HTML [QUERY [FORMAT]]
+    gallery_in_browser.py INDEX_HTML [QUERY [FORMAT]] [--type TEXT] [--scroll-end]
 
 QUERY, when given and not empty, is put after "#q=" in the page's address (percent-
-encoded); FORMAT is picked in the page's format filter. The browser is driven over its
+encoded); FORMAT, when given and not empty, is picked in the page's format filter; TEXT
+is typed into the search box a keystroke at a time; --scroll-end scrolls to the end. The browser is driven over its
 DevTools pipe, and the probe's report is awaited rather than taken from a DOM dump at some
 moment. Exit status 1 when the browser could not be run or gave no report.
 """
+import argparse
 import fcntl
 import json
 import os
@@ -114,12 +116,23 @@ def report(program, url, profile):
 
 
 def main(arguments):
-    page = pathlib.Path(arguments[0]).resolve().as_uri()
-    if len(arguments) > 1 and arguments[1]:
-        page += "#q=" + urllib.parse.quote(arguments[1], safe="")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("page")
+    parser.add_argument("query", nargs="?", default="")
+    parser.add_argument("format", nargs="?", default="")
+    parser.add_argument("--type", default="")
+    parser.add_argument("--scroll-end", action="store_true")
+    options = parser.parse_args(arguments)
+    page = pathlib.Path(options.page).resolve().as_uri()
+    if options.query:
+        page += "#q=" + urllib.parse.quote(options.query, safe="")
     query = {"page": page}
-    if len(arguments) > 2:
-        query["format"] = arguments[2]
+    if options.format:
+        query["format"] = options.format
+    if options.type:
+        query["type"] = options.type
+    if options.scroll_end:
+        query["scroll"] = "end"
     url = PROBE.as_uri() + "?" + urllib.parse.urlencode(query)
     program = browser()
     if program is None:
