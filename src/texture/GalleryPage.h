@@ -1,8 +1,10 @@
 // The markup of the gallery: index.html, one page that shows every exported texture as a
 // card with its thumbnail, and the page that links the galleries of several archives.
 // Pure functions from records to text; the style and the script are inside the page, so
-// it opens from the disk with no network, and the cards are in the markup, so it reads
-// with scripts off (the script only filters).
+// it opens from the disk with no network. Every card is in the page as data, and the
+// script puts into the document only those near the view, so the page opens as fast for
+// 100,000 textures as for 100; the first cards are also in the markup, so it reads with
+// scripts off.
 #pragma once
 
 #include <cstdint>

@@ -269,7 +269,7 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
     EXPECT_EQ(support::ListFiles(dir / "html"), written);
 
     const std::string page = ReadText(dir / "html/index.html");
-    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\">1011.<wbr>tga</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\" title=\"1011.tga\">1011.<wbr>tga</a>"), std::string::npos);
     EXPECT_NE(page.find("<a class=\"thumb\" href=\"1000.png\"><img src=\"thumbs/1000.png\" width=\"32\" height=\"16\""),
               std::string::npos);
 }

@@ -62,12 +62,13 @@ TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
         "src=\"thumbs/%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.png\" width=\"64\" height=\"32\" "
         "loading=\"lazy\" decoding=\"async\" alt=\"\"></a>");
     EXPECT_NE(first, std::string::npos) << page;
-    EXPECT_NE(page.find(">&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.<wbr>dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
+    EXPECT_NE(page.find("title=\"&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds\">&lt;img src=x "
+                        "onerror=alert(1)&gt;&amp;&#39;.<wbr>dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
                         "128 \xC3\x97 64 \xC2\xB7 8 levels \xC2\xB7 key 1234</span><span><span class=\"tag\">cube "
                         "map</span><span class=\"tag\">alpha removed</span></span></li>"),
               std::string::npos);
     const std::size_t second = page.find("<span class=\"thumb none\">no thumbnail</span><a class=\"name\" "
-                                         "href=\"rock.png\">rock.<wbr>dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
+                                         "href=\"rock.png\" title=\"rock.dds\">rock.<wbr>dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
                                          "\xC3\x97 64 \xC2\xB7 1 level");
     EXPECT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
