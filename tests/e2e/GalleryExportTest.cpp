@@ -102,6 +102,7 @@ struct BrowserView {
     std::vector<std::string> cards;  // "NAME\tSIZE" of each card shown, in page order
     std::vector<std::string> hidden; // names of the cards in the document but not shown
     std::vector<std::string> breaks; // names that wrap, "|" where a line ends
+    std::vector<std::string> links;  // "NAME\tHREF\tSRC" of each card in the document
     std::vector<std::string> other;  // anything else: an error, or no report at all
 };
 
@@ -123,6 +124,8 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
             view.cards.push_back(rest.substr(2));
         else if (kind == "card")
             view.hidden.push_back(rest.substr(2, rest.find('\t', 2) - 2));
+        else if (kind == "link")
+            view.links.push_back(rest);
         else if (kind == "break")
             view.breaks.push_back(rest);
         else
@@ -172,14 +175,16 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     EXPECT_EQ(view.other, std::vector<std::string>{});
     EXPECT_EQ(view.shown, std::to_string(CaseCount) + " of " + std::to_string(CaseCount) + " shown");
     EXPECT_EQ(view.up, "");
-    std::vector<std::string> expected;
+    std::vector<std::string> expected, links;
     for (const ThumbCase& c : Cases) {
         std::istringstream size(c.thumb);
         std::string width, height;
         size >> width >> height;
         expected.push_back(std::string(c.file) + "\t" + width + "x" + height);
+        links.push_back(std::string(c.file) + "\t" + c.file + "\tthumbs/" + Stem(c.file) + ".png");
     }
     EXPECT_EQ(view.cards, expected);
+    EXPECT_EQ(view.links, links);
 }
 
 // The search box (filled from #q= in the address) and the format filter, in a browser;
@@ -198,7 +203,7 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
     WriteFile(dir / "n.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 8, 8)),
                                                 MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(RGBA8, 2, 2)),
                                                 MakeImage(Describe(BGR8, 2, 2))}));
-    const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-html", "-o", dir / "out"});
+    const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-png", "-html", "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string page = dir / "out/index.html";
 
@@ -236,14 +241,56 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
         EXPECT_EQ(view.cards, expected) << f.query << " " << (f.format ? f.format : "");
     }
 
-    // The long name takes several lines of its card, each ending after a separator.
+    // The long name takes several lines of its card, each ending after a separator; names
+    // link to the pictures, with every character of a name that is not one in a URL encoded.
     const BrowserView all = OpenInBrowser({page});
+    ASSERT_EQ(all.links.size(), 5u);
+    EXPECT_EQ(all.links[0], names[0] + "\tRock%20%26%20Roll%27s%20Caf%C3%A9.png\tthumbs/Rock%20%26%20Roll%27s%20Caf%C3%A9.png");
+    EXPECT_EQ(all.links[1], names[1] + "\tstone_wall_with_moss_and_ivy-overgrown.large.png\t"
+                                       "thumbs/stone_wall_with_moss_and_ivy-overgrown.large.png");
     const auto wrapped = std::find_if(all.breaks.begin(), all.breaks.end(),
                                       [](const std::string& name) { return name.rfind("stone_", 0) == 0; });
     ASSERT_NE(wrapped, all.breaks.end()) << ::testing::PrintToString(all.breaks);
     for (const std::string& name : all.breaks)
         for (std::size_t at = name.find('|'); at != std::string::npos; at = name.find('|', at + 1))
             EXPECT_NE(std::string("_.- ").find(name[at - 1]), std::string::npos) << name;
+}
+
+// A page of an archive's size: the document holds only the cards near the view, while the
+// search covers every texture and the scroll bar reaches the last one.
+TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+    constexpr std::uint32_t Count = 20000, FirstKey = 1000;
+    support::TempDir dir;
+    const Image tiny = MakeImage(Describe(DXT1, 4, 4));
+    WriteFile(dir / "big.ipak", ArchiveOfImages(std::vector<Image>(Count, tiny)));
+    const support::RunResult run = support::RunTool({"-f", dir / "big.ipak", "-l", "-html", "-o", dir / "out"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string page = dir / "out/index.html";
+    // Without scripts: the first cards, and a line that says the rest need them.
+    const std::string markup = ReadText(page);
+    const std::vector<std::string> listed = CardNames(markup);
+    ASSERT_EQ(listed.size(), 200u);
+    EXPECT_EQ(listed.back(), std::to_string(FirstKey + 199) + ".dds");
+    EXPECT_NE(markup.find("These are the first 200 of 20000 textures, in archive order."), std::string::npos);
+
+    // Typed a keystroke at a time, then scrolled to the end.
+    std::vector<std::string> matching;
+    for (std::uint32_t key = FirstKey; key < FirstKey + Count; ++key)
+        if (std::to_string(key).find("99") != std::string::npos)
+            matching.push_back(std::to_string(key) + ".dds\t4x4");
+    const BrowserView view = OpenInBrowser({page, "", "", "--type", "99", "--scroll-end"});
+    EXPECT_EQ(view.other, std::vector<std::string>{});
+    EXPECT_EQ(view.shown, std::to_string(matching.size()) + " of " + std::to_string(Count) + " shown");
+    ASSERT_FALSE(view.cards.empty());
+    EXPECT_LT(view.inDocument, 200u);
+    EXPECT_EQ(view.cards.back(), std::to_string(FirstKey + Count - 1) + ".dds\t4x4");
+    // The cards in the document are the last ones that match, in order.
+    ASSERT_LE(view.cards.size(), matching.size());
+    EXPECT_EQ(view.cards, std::vector<std::string>(matching.end() - static_cast<std::ptrdiff_t>(view.cards.size()),
+                                                   matching.end()));
 }
 
 // Without -html every file and every line of the run is what it was; with it and -png,
