@@ -3,7 +3,7 @@
 // cards near the view.
 #pragma once
 
-#include "texture/GalleryPage.h"
+#include "gallery/GalleryPage.h"
 
 #include <string>
 #include <string_view>

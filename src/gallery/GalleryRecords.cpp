@@ -1,4 +1,4 @@
-#include "texture/GalleryRecords.h"
+#include "gallery/GalleryRecords.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "texture/GalleryPageAssets.h"
+#include "gallery/GalleryPageAssets.h"
 
 // A card's size is fixed (its name at most three lines), so the script can place any
 // card of the collection without measuring the others; the script's constants repeat it.

@@ -1,7 +1,7 @@
-#include "texture/GalleryPage.h"
+#include "gallery/GalleryPage.h"
 
-#include "texture/GalleryPageAssets.h"
-#include "texture/GalleryRecords.h"
+#include "gallery/GalleryPageAssets.h"
+#include "gallery/GalleryRecords.h"
 
 #include <algorithm>
 #include <set>
