@@ -113,6 +113,7 @@ def main(arguments):
     parser.add_argument("--query", default="rock_w")
     parser.add_argument("--timeout", type=float, default=600)
     parser.add_argument("--static", action="store_true", help="also time a static page of the first page's names")
+    parser.add_argument("--each-key", action="store_true", help="print every keystroke's time")
     options = parser.parse_args(arguments)
     pages = [page.split("=", 1) for page in options.pages]
     with tempfile.TemporaryDirectory() as folder:
@@ -132,6 +133,8 @@ def main(arguments):
                     label, run, size, seconds(result["load"]), seconds(result["first"]),
                     "%.1f" % statistics.median(keys) if keys else "-", "%.1f" % max(keys) if keys else "-",
                     result.get("found", "")), flush=True)
+                if options.each_key and keys:
+                    print("    keystrokes ms: " + " ".join("%.0f" % k for k in keys))
             summary.append((label, size, runs))
         print()
         print("medians over %d runs (smallest-largest):" % options.runs)

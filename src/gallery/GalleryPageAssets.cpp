@@ -41,7 +41,7 @@ const char* const GalleryScript = R"(<script>
   var list = document.getElementById('cards'), search = document.getElementById('q');
   var format = document.getElementById('format'), shown = document.getElementById('shown');
   var none = document.getElementById('none'), rest = document.getElementById('rest');
-  var names = null, keys = null;       // made at the first search
+  var names = null, keys = null;       // made after the load, or at a search before it
   var order = [];                      // the records shown, in archive order
   var live = new Map();                // record -> its card in the document
   var columns = 1, cardWidth = CardWidth;
@@ -135,12 +135,14 @@ const char* const GalleryScript = R"(<script>
     if (!same) list.replaceChildren.apply(list, wanted);
   }
 
+  function prepareSearch() {
+    if (names) return;
+    names = records.map(function (r) { return r[0].toLowerCase(); });
+    keys = records.map(function (r) { return String(r[10]); });
+  }
   function apply() {
     var q = search.value.toLowerCase(), f = format.value, wantedFormat = f ? formats.indexOf(f) : -2;
-    if (q && !names) {
-      names = records.map(function (r) { return r[0].toLowerCase(); });
-      keys = records.map(function (r) { return String(r[10]); });
-    }
+    if (q) prepareSearch();
     order = [];
     for (var i = 0; i < total; i++) {
       if ((wantedFormat === -2 || records[i][6] === wantedFormat) &&
@@ -167,6 +169,7 @@ const char* const GalleryScript = R"(<script>
   window.addEventListener('hashchange', function () { fromAddress(); apply(); });
   window.addEventListener('scroll', render, { passive: true });
   window.addEventListener('resize', function () { measure(); render(); });
+  window.addEventListener('load', function () { setTimeout(prepareSearch, 0); });
   list.textContent = '';
   list.classList.add('virtual');
   if (rest) rest.hidden = true;

@@ -2,11 +2,12 @@
 """Opens a gallery page in headless Chromium through gallery_probe.html and prints what
 the probe reports (see there).
 
-    gallery_in_browser.py INDEX_HTML [QUERY [FORMAT]] [--type TEXT] [--scroll-end]
+    gallery_in_browser.py INDEX_HTML [QUERY [FORMAT]] [--type TEXT] [--scroll-end] [--no-scripts]
 
 QUERY, when given and not empty, is put after "#q=" in the page's address (percent-
 encoded); FORMAT, when given and not empty, is picked in the page's format filter; TEXT
-is typed into the search box a keystroke at a time; --scroll-end scrolls to the end. The browser is driven over its
+is typed into the search box a keystroke at a time; --scroll-end scrolls to the end;
+--no-scripts opens the page with its scripts off. The browser is driven over its
 DevTools pipe, and the probe's report is awaited rather than taken from a DOM dump at some
 moment. Exit status 1 when the browser could not be run or gave no report.
 """
@@ -41,6 +42,7 @@ def main(arguments):
     parser.add_argument("format", nargs="?", default="")
     parser.add_argument("--type", default="")
     parser.add_argument("--scroll-end", action="store_true")
+    parser.add_argument("--no-scripts", action="store_true")
     options = parser.parse_args(arguments)
     page = pathlib.Path(options.page).resolve().as_uri()
     if options.query:
@@ -52,6 +54,8 @@ def main(arguments):
         query["type"] = options.type
     if options.scroll_end:
         query["scroll"] = "end"
+    if options.no_scripts:
+        query["scripts"] = "off"
     url = PROBE.as_uri() + "?" + urllib.parse.urlencode(query)
     try:
         print(report(url))

@@ -97,7 +97,7 @@ std::vector<std::string> CardNames(const std::string& page)
 
 // What the browser probe reports of a page (see tests/browser/gallery_probe.html).
 struct BrowserView {
-    std::string shown, none, up;
+    std::string shown, none, up, rest;
     std::size_t inDocument = 0;
     std::vector<std::string> cards;  // "NAME\tSIZE" of each card shown, in page order
     std::vector<std::string> hidden; // names of the cards in the document but not shown
@@ -116,6 +116,8 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
             view.shown = rest;
         else if (kind == "none")
             view.none = rest;
+        else if (kind == "rest")
+            view.rest = rest;
         else if (kind == "up")
             view.up = rest;
         else if (kind == "document")
@@ -276,6 +278,15 @@ TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
     EXPECT_EQ(listed.back(), std::to_string(FirstKey + 199) + ".dds");
     EXPECT_NE(markup.find("These are the first 200 of 20000 textures, in archive order."), std::string::npos);
 
+    const BrowserView plain = OpenInBrowser({page, "", "", "--no-scripts"});
+    EXPECT_EQ(plain.other, std::vector<std::string>{});
+    EXPECT_EQ(plain.shown, "20000 textures");
+    EXPECT_EQ(plain.rest, "These are the first 200 of 20000 textures, in archive order. Allow scripts to see and "
+                          "search all of them.");
+    ASSERT_EQ(plain.cards.size(), 200u);
+    EXPECT_EQ(plain.inDocument, 200u);
+    EXPECT_EQ(plain.cards.back(), listed.back() + "\t4x4");
+
     // Typed a keystroke at a time, then scrolled to the end.
     std::vector<std::string> matching;
     for (std::uint32_t key = FirstKey; key < FirstKey + Count; ++key)
@@ -286,6 +297,7 @@ TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
     EXPECT_EQ(view.shown, std::to_string(matching.size()) + " of " + std::to_string(Count) + " shown");
     ASSERT_FALSE(view.cards.empty());
     EXPECT_LT(view.inDocument, 200u);
+    EXPECT_EQ(view.rest, "");
     EXPECT_EQ(view.cards.back(), std::to_string(FirstKey + Count - 1) + ".dds\t4x4");
     // The cards in the document are the last ones that match, in order.
     ASSERT_LE(view.cards.size(), matching.size());
