@@ -241,6 +241,8 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
             if (f.visible[i] == '1')
                 expected.push_back(names[i] + "\t" + sizes[i]);
         EXPECT_EQ(view.cards, expected) << f.query << " " << (f.format ? f.format : "");
+        // Cards filtered out are not kept hidden in the document: they are not there.
+        EXPECT_EQ(view.hidden, std::vector<std::string>{}) << f.query;
     }
 
     // The long name takes several lines of its card, each ending after a separator; names
