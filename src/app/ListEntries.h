@@ -23,7 +23,7 @@ struct ListingTable {
     std::ostream* Out = nullptr;
     bool Header = true;           // the column titles before this archive's lines
     bool ArchiveColumn = false;   // `Archive` and a tab before every line
-    std::string Archive;
+    std::string Archive;          // the archive's folder name, as an export names it
 };
 
 // Prints the column titles (when the table asks for them), then the line of every entry
