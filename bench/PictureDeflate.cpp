@@ -11,8 +11,8 @@
 // one after the other: run under emulated processors (qemu-x86_64 -cpu MODEL), it shows
 // whether igzip's processor paths write the same bytes.
 #include "ipak/IwiHeader.h"
+#include "png/PngEncoder.h"
 #include "texture/Picture.h"
-#include "texture/PngEncoder.h"
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>

@@ -1,7 +1,7 @@
 #include "app/EntrySelect.h"
 
 #include "foundation/Wildcard.h"
-#include "texture/EntryListing.h"
+#include "report/EntryListing.h"
 
 bool EntryMatches(const std::vector<std::string>& patterns, std::uint32_t key, const WriteSettings& settings)
 {
