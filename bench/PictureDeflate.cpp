@@ -7,9 +7,10 @@
 // the same with the rows filtered "up". In processor seconds of the thread, interleaved
 // picture by picture so that the machine's load falls on every compressor alike.
 //   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N] [--digests]
-// --digests times nothing and prints, for each igzip setting, the CRC-32 of all its streams
-// one after the other: run under emulated processors (qemu-x86_64 -cpu MODEL), it shows
-// whether igzip's processor paths write the same bytes.
+// --digests times nothing and prints the CRC-32 of all the tool's .png files one after the
+// other, and of each igzip level's streams: run under emulated processors
+// (scripts/cross-check-cpu-paths.sh), it shows whether igzip's processor paths write the
+// same bytes.
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
 #include "texture/Picture.h"
@@ -148,6 +149,7 @@ int PrintDigests(const std::vector<std::filesystem::path>& files, double megabyt
                     {"ISA-L level 2", Igzip(2, ISAL_DEF_LVL2_DEFAULT)},
                     {"ISA-L level 3", Igzip(3, ISAL_DEF_LVL3_DEFAULT)}};
     std::vector<uLong> crcs(std::size(settings), crc32(0, nullptr, 0));
+    uLong pngs = crc32(0, nullptr, 0);
     std::uint64_t pictureBytes = 0;
     int pictures = 0;
     Picture picture;
@@ -159,6 +161,10 @@ int PrintDigests(const std::vector<std::filesystem::path>& files, double megabyt
             continue;
         ++pictures;
         pictureBytes += picture.Pixels.size();
+        EncodedPng png;
+        if (!EncodePng(picture, png))
+            return 1;
+        pngs = crc32(pngs, png.Bytes.get(), static_cast<uInt>(png.Size));
         LayOutRows(picture, false, rows);
         for (std::size_t k = 0; k < std::size(settings); ++k) {
             const std::size_t size = settings[k].run(rows, out);
@@ -166,6 +172,7 @@ int PrintDigests(const std::vector<std::filesystem::path>& files, double megabyt
         }
     }
     std::printf("%d pictures, %.1f MB of pixels\n", pictures, pictureBytes / 1e6);
+    std::printf("EncodePng: %08lx\n", pngs);
     for (std::size_t k = 0; k < std::size(settings); ++k)
         std::printf("%s: %08lx\n", settings[k].name, crcs[k]);
     return 0;
