@@ -2,8 +2,10 @@
 // banner to closing prompt, inside a scratch folder that holds one small valid archive
 // ("a.ipak") and the same cut short in its last entry ("b.ipak"), so option
 // combinations, repeated archives and patterns reach real exports, listings and a read
-// failure in the middle of a several-archive run. Separators are taken out
-// of every argument, which keeps every path the input names inside the scratch folder.
+// failure in the middle of a several-archive run; bare words among options, folders
+// ("." and "..") and wildcards reach the expansion of archive arguments. Separators are
+// taken out of every argument, which keeps every path the input names inside the
+// scratch folder.
 #include "FuzzSupport.h"
 
 #include "app/EntryPoint.h"

@@ -318,8 +318,8 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
 
     run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
                             dir / "list"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("Gallery"), std::string::npos) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ((run.output + run.errors).find("Gallery"), std::string::npos) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
     EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
 }
