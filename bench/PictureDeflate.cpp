@@ -1,16 +1,21 @@
-// The pictures' deflate against libdeflate's own, on one thread: reads the .dds files of an
-// export (DXT1, DXT3, DXT5; the top level, or the first face), makes each one's picture as
-// the tool does, and times the tool's whole PNG encoding (rows, deflate, checksums,
-// chunks) against libdeflate_zlib_compress alone on the same rows, at each level asked
-// for, in processor seconds of the thread. The ratio of the two throughputs is the share
-// of the encoding that is deflate. Beside them: zlib's level 1 on the same rows, and
-// libdeflate's level 1 on the rows filtered "up" (the compressor and the filter the
-// pictures had before).
-//   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N]
+// The pictures' deflate against the other compressors, on one thread: reads the .dds files
+// of an export (DXT1, DXT3, DXT5; the top level, or the first face), makes each one's
+// picture as the tool does, and times the tool's whole PNG encoding (rows, deflate,
+// checksums, chunks) against, on the same rows, libdeflate's zlib streams at each level
+// asked for (level 1, the compressor the pictures had before, is the yardstick), ISA-L's
+// igzip at levels 0 to 3 (levels 1 and 2 also with other buffer sizes), and zlib's level 1; then
+// the same with the rows filtered "up". In processor seconds of the thread, interleaved
+// picture by picture so that the machine's load falls on every compressor alike.
+//   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N] [--digests]
+// --digests times nothing and prints the CRC-32 of all the tool's .png files one after the
+// other, and of each igzip level's streams: run under emulated processors
+// (scripts/cross-check-cpu-paths.sh), it shows whether igzip's processor paths write the
+// same bytes.
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
 #include "texture/Picture.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -86,6 +92,92 @@ struct Totals {
     std::uint64_t out = 0;
 };
 
+// One compressor on the rows: the size of its zlib stream in out.
+using Compress = std::function<std::size_t(std::vector<unsigned char>& rows, std::vector<unsigned char>& out)>;
+struct Compressor {
+    std::string name;
+    Compress run;
+    Totals none, up;
+};
+
+Compress Libdeflate(libdeflate_compressor* compressor)
+{
+    return [compressor](std::vector<unsigned char>& rows, std::vector<unsigned char>& out) {
+        out.resize(libdeflate_zlib_compress_bound(compressor, rows.size()));
+        return libdeflate_zlib_compress(compressor, rows.data(), rows.size(), out.data(), out.size());
+    };
+}
+
+Compress Igzip(int level, std::uint32_t bufferBytes)
+{
+    return [level, bufferBytes](std::vector<unsigned char>& rows, std::vector<unsigned char>& out) -> std::size_t {
+        static std::vector<std::uint8_t> buffer;
+        static isal_zstream stream;
+        buffer.resize(bufferBytes);
+        out.resize(rows.size() + rows.size() / 1000 + 1024);
+        isal_deflate_stateless_init(&stream);
+        stream.level = level;
+        stream.level_buf = bufferBytes > 0 ? buffer.data() : nullptr;
+        stream.level_buf_size = bufferBytes;
+        stream.gzip_flag = IGZIP_ZLIB;
+        stream.end_of_stream = 1;
+        stream.next_in = rows.data();
+        stream.avail_in = static_cast<std::uint32_t>(rows.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<std::uint32_t>(out.size());
+        if (isal_deflate_stateless(&stream) != COMP_OK)
+            return 0;
+        return static_cast<std::size_t>(stream.next_out - out.data());
+    };
+}
+
+std::size_t Zlib1(std::vector<unsigned char>& rows, std::vector<unsigned char>& out)
+{
+    uLongf bytes = compressBound(static_cast<uLong>(rows.size()));
+    out.resize(bytes);
+    return compress2(out.data(), &bytes, rows.data(), static_cast<uLong>(rows.size()), 1) == Z_OK ? bytes : 0;
+}
+
+// The igzip settings of the table below, without the timing.
+int PrintDigests(const std::vector<std::filesystem::path>& files, double megabytes)
+{
+    const struct {
+        const char* name;
+        Compress run;
+    } settings[] = {{"ISA-L level 0", Igzip(0, 0)},
+                    {"ISA-L level 1", Igzip(1, ISAL_DEF_LVL1_DEFAULT)},
+                    {"ISA-L level 2", Igzip(2, ISAL_DEF_LVL2_DEFAULT)},
+                    {"ISA-L level 3", Igzip(3, ISAL_DEF_LVL3_DEFAULT)}};
+    std::vector<uLong> crcs(std::size(settings), crc32(0, nullptr, 0));
+    uLong pngs = crc32(0, nullptr, 0);
+    std::uint64_t pictureBytes = 0;
+    int pictures = 0;
+    Picture picture;
+    std::vector<unsigned char> rows, out;
+    for (const auto& path : files) {
+        if (pictureBytes / 1e6 >= megabytes)
+            break;
+        if (!LoadPicture(path, picture))
+            continue;
+        ++pictures;
+        pictureBytes += picture.Pixels.size();
+        EncodedPng png;
+        if (!EncodePng(picture, png))
+            return 1;
+        pngs = crc32(pngs, png.Bytes.get(), static_cast<uInt>(png.Size));
+        LayOutRows(picture, false, rows);
+        for (std::size_t k = 0; k < std::size(settings); ++k) {
+            const std::size_t size = settings[k].run(rows, out);
+            crcs[k] = crc32(crcs[k], out.data(), static_cast<uInt>(size));
+        }
+    }
+    std::printf("%d pictures, %.1f MB of pixels\n", pictures, pictureBytes / 1e6);
+    std::printf("EncodePng: %08lx\n", pngs);
+    for (std::size_t k = 0; k < std::size(settings); ++k)
+        std::printf("%s: %08lx\n", settings[k].name, crcs[k]);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,6 +188,10 @@ int main(int argc, char** argv)
     }
     std::vector<int> levels = {1};
     double megabytes = 1e9;
+    bool digests = false;
+    for (int i = 2; i < argc; ++i)
+        if (std::strcmp(argv[i], "--digests") == 0)
+            digests = true;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--levels") == 0) {
             levels.clear();
@@ -110,21 +206,37 @@ int main(int argc, char** argv)
             megabytes = std::atof(argv[i + 1]);
         }
     }
+    if (levels.empty() || levels[0] < 1)
+        return 2;
     std::vector<std::filesystem::path> files;
     for (const auto& item : std::filesystem::directory_iterator(argv[1]))
         if (item.path().extension() == ".dds")
             files.push_back(item.path());
     std::sort(files.begin(), files.end());
 
-    std::vector<libdeflate_compressor*> compressors;
-    for (int level : levels)
-        compressors.push_back(libdeflate_alloc_compressor(level));
-    std::vector<Totals> raw(levels.size());
-    Totals encoded, zlib, up;
+    if (digests)
+        return PrintDigests(files, megabytes);
+
+    std::vector<libdeflate_compressor*> libdeflates;
+    std::vector<Compressor> compressors;
+    for (int level : levels) {
+        libdeflates.push_back(libdeflate_alloc_compressor(level));
+        compressors.push_back({"libdeflate level " + std::to_string(level), Libdeflate(libdeflates.back()), {}, {}});
+    }
+    compressors.push_back({"ISA-L level 0", Igzip(0, 0), {}, {}});
+    compressors.push_back({"ISA-L level 1", Igzip(1, ISAL_DEF_LVL1_DEFAULT), {}, {}});
+    compressors.push_back({"ISA-L level 1 (smallest buffer)", Igzip(1, ISAL_DEF_LVL1_MIN), {}, {}});
+    compressors.push_back({"ISA-L level 1 (largest buffer)", Igzip(1, ISAL_DEF_LVL1_EXTRA_LARGE), {}, {}});
+    compressors.push_back({"ISA-L level 2", Igzip(2, ISAL_DEF_LVL2_DEFAULT), {}, {}});
+    compressors.push_back({"ISA-L level 2 (largest buffer)", Igzip(2, ISAL_DEF_LVL2_EXTRA_LARGE), {}, {}});
+    compressors.push_back({"ISA-L level 3", Igzip(3, ISAL_DEF_LVL3_DEFAULT), {}, {}});
+    compressors.push_back({"zlib level 1", Zlib1, {}, {}});
+
+    Totals encoded;
     std::uint64_t pictureBytes = 0, rowsBytes = 0;
     int pictures = 0;
     Picture picture;
-    std::vector<unsigned char> rows, out;
+    std::vector<unsigned char> rows, upRows, out;
     for (const auto& path : files) {
         if (pictureBytes / 1e6 >= megabytes)
             break;
@@ -141,45 +253,44 @@ int main(int argc, char** argv)
         encoded.seconds += ThreadSeconds() - start;
         encoded.out += png.Size;
         LayOutRows(picture, false, rows);
+        LayOutRows(picture, true, upRows);
         rowsBytes += rows.size();
-        for (std::size_t k = 0; k < levels.size(); ++k) {
-            out.resize(libdeflate_zlib_compress_bound(compressors[k], rows.size()));
-            const double begin = ThreadSeconds();
-            const std::size_t size = libdeflate_zlib_compress(compressors[k], rows.data(), rows.size(), out.data(), out.size());
-            raw[k].seconds += ThreadSeconds() - begin;
-            raw[k].out += size;
+        for (Compressor& compressor : compressors) {
+            for (const bool up : {false, true}) {
+                Totals& totals = up ? compressor.up : compressor.none;
+                const double begin = ThreadSeconds();
+                const std::size_t size = compressor.run(up ? upRows : rows, out);
+                totals.seconds += ThreadSeconds() - begin;
+                if (size == 0) {
+                    std::fprintf(stderr, "%s: %s failed\n", path.string().c_str(), compressor.name.c_str());
+                    return 1;
+                }
+                totals.out += size;
+            }
         }
-        uLongf zlibBytes = compressBound(static_cast<uLong>(rows.size()));
-        out.resize(zlibBytes);
-        const double begin = ThreadSeconds();
-        if (compress2(out.data(), &zlibBytes, rows.data(), static_cast<uLong>(rows.size()), 1) != Z_OK)
-            return 1;
-        zlib.seconds += ThreadSeconds() - begin;
-        zlib.out += zlibBytes;
-        LayOutRows(picture, true, rows);
-        out.resize(libdeflate_zlib_compress_bound(compressors[0], rows.size()));
-        const double upBegin = ThreadSeconds();
-        up.out += libdeflate_zlib_compress(compressors[0], rows.data(), rows.size(), out.data(), out.size());
-        up.seconds += ThreadSeconds() - upBegin;
     }
     if (pictures == 0) {
         std::fprintf(stderr, "no DXT1, DXT3 or DXT5 .dds files in %s\n", argv[1]);
         return 1;
     }
     std::printf("%d pictures, %.1f MB of pixels, %.1f MB of rows\n", pictures, pictureBytes / 1e6, rowsBytes / 1e6);
-    std::printf("EncodePng (level built in): %.3f s, %.1f MB/s of pixels, %.1f MB of .png (%.3f of the pixels)\n",
+    const Totals& yardstick = compressors[0].none;
+    std::printf("EncodePng (as built): %.3f s, %.1f MB/s of pixels, %.1f MB of .png (%.3f of the pixels); "
+                "throughput against %s: %.2f\n",
                 encoded.seconds, pictureBytes / 1e6 / encoded.seconds, encoded.out / 1e6,
-                double(encoded.out) / double(pictureBytes));
-    for (std::size_t k = 0; k < levels.size(); ++k)
-        std::printf("libdeflate level %d alone: %.3f s, %.1f MB/s of rows, %.1f MB (%.3f); "
-                    "EncodePng throughput / this: %.3f\n",
-                    levels[k], raw[k].seconds, rowsBytes / 1e6 / raw[k].seconds, raw[k].out / 1e6,
-                    double(raw[k].out) / double(rowsBytes), raw[k].seconds / encoded.seconds);
-    std::printf("zlib level 1: %.3f s, %.1f MB/s of rows, %.1f MB (%.3f)\n", zlib.seconds,
-                rowsBytes / 1e6 / zlib.seconds, zlib.out / 1e6, double(zlib.out) / double(rowsBytes));
-    std::printf("libdeflate level %d, rows filtered \"up\": %.3f s, %.1f MB/s, %.1f MB (%.3f)\n", levels[0], up.seconds,
-                rowsBytes / 1e6 / up.seconds, up.out / 1e6, double(up.out) / double(rowsBytes));
-    for (libdeflate_compressor* compressor : compressors)
+                double(encoded.out) / double(pictureBytes), compressors[0].name.c_str(),
+                yardstick.seconds / encoded.seconds);
+    std::printf("%-32s %-5s %8s %8s %8s %8s %8s\n", "compressor alone", "rows", "s", "MB/s", "MB", "of rows",
+                "speed x");
+    for (const Compressor& compressor : compressors)
+        for (const bool up : {false, true}) {
+            const Totals& totals = up ? compressor.up : compressor.none;
+            std::printf("%-32s %-5s %8.3f %8.1f %8.1f %8.3f %8.2f  size x %.3f\n", compressor.name.c_str(),
+                        up ? "up" : "none", totals.seconds, rowsBytes / 1e6 / totals.seconds, totals.out / 1e6,
+                        double(totals.out) / double(rowsBytes), yardstick.seconds / totals.seconds,
+                        double(totals.out) / double(yardstick.out));
+        }
+    for (libdeflate_compressor* compressor : libdeflates)
         libdeflate_free_compressor(compressor);
     return 0;
 }

@@ -6,9 +6,10 @@
 #
 # 8 rounds of tool and floors by default (even, so every side runs first as often as last),
 # then 6 pairs of the tool without and with -png on the generated archive and 6 on the
-# real-content one, the pictures' deflate against libdeflate's own on the real textures'
-# pictures, 2 pairs of the export against -list and 6 pairs without and with -html (0
-# leaves any of them out).
+# real-content one, the pictures' deflate against libdeflate's and igzip's levels on the
+# real textures' pictures, 2 pairs of the export against -list and 6 pairs without and with
+# -html on each archive (0 leaves any of them out; --real-pairs 0 also the real-content
+# -html pairs).
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_DATA (where the
 # archives and the output folder live, default bench/data), BENCH_SEED (archive seed, 1),
@@ -231,10 +232,10 @@ png_pairs() {
 [ "$png_pairs" -gt 0 ] && png_pairs generated "$archive" "$png_pairs"
 if [ "$real_pairs" -gt 0 ]; then
     png_pairs real-content "$real_archive" "$real_pairs"
-    echo "== the pictures' encoding against libdeflate alone, one thread, on the real textures"
+    echo "== the pictures' encoding against libdeflate level 1 and igzip's levels, one thread, on the real textures"
     rm -rf "$out"
     "$tool_bin" -f "$real_archive" -o "$out" -l </dev/null >/dev/null
-    "$build/bench-picture-deflate" "$out" --levels 1,2
+    "$build/bench-picture-deflate" "$out" --levels 1,2 --megabytes "${BENCH_DEFLATE_MEGABYTES:-300}"
 fi
 
 if [ "$list_pairs" -gt 0 ]; then
@@ -263,18 +264,22 @@ if [ "$list_pairs" -gt 0 ]; then
     END { printf "med   %8.3f         %8.3f         %6.2f%% of the export (at most 5%% expected)\n", median(t, n), median(l, n), median(r, n) }' "$log/list"
 fi
 
-if [ "$html_pairs" -gt 0 ]; then
-    echo "== $html_pairs pairs of the tool without and with -html (the gallery page and a thumbnail per texture)"
-    tool_html=("${tool[@]}" -html)
+# Pairs of the tool without and with -html on one archive: a label, the archive, the count.
+html_pairs() {
+    local label=$1 on=$2 count=$3
+    echo "== $count pairs of the tool without and with -html on the $label archive (the gallery page and a thumbnail per texture)"
+    local plain=("$tool_bin" -f "$on" -o "$out" -l)
+    local with=("${plain[@]}" -html)
+    local i tns trss tcpu hns hrss hcpu
     printf '%-5s %8s %6s %6s  %8s %6s %6s  %6s\n' pair "tool s" "cpu s" "MiB" "-html s" "cpu s" "MiB" "ratio"
     : >"$log/html"
-    for i in $(seq 1 "$html_pairs"); do
+    for i in $(seq 1 "$count"); do
         if [ $(( i % 2 )) = 1 ]; then
-            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
-            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
+            read -r tns trss tcpu < <(run_once tool "${plain[@]}")
+            read -r hns hrss hcpu < <(run_once tool-html "${with[@]}")
         else
-            read -r hns hrss hcpu < <(run_once tool-html "${tool_html[@]}")
-            read -r tns trss tcpu < <(run_once tool "${tool[@]}")
+            read -r hns hrss hcpu < <(run_once tool-html "${with[@]}")
+            read -r tns trss tcpu < <(run_once tool "${plain[@]}")
         fi
         echo "$i $tns $trss $tcpu $hns $hrss $hcpu" | tee -a "$log/html" | awk '
             { printf "%-5s %8.3f %6.2f %6.1f  %8.3f %6.2f %6.1f  %6.3f\n", $1, $2 / 1e9, $4, $3 / 1024, $5 / 1e9, $7,
@@ -288,6 +293,11 @@ if [ "$html_pairs" -gt 0 ]; then
             (exp(lr / n) - 1) * 100, (median(hc, n) / median(tc, n) - 1) * 100
     }' "$log/html"
     echo "load after: $(uptime | sed 's/.*load average: //')"
+}
+
+if [ "$html_pairs" -gt 0 ]; then
+    html_pairs generated "$archive" "$html_pairs"
+    [ "$real_pairs" -gt 0 ] && html_pairs real-content "$real_archive" "$html_pairs"
 fi
 
 if [ "$micro" = 1 ]; then

@@ -104,18 +104,45 @@ TEST(PngEncoder, RowsInflateToThePicture)
     }
 }
 
-// The same picture gives the same file on every system the tool is built for; the bytes
-// were made by the Linux build. A different zlib on one side also shows here.
+// Like a decoded block-compressed texture: each 4 x 4 block holds two of a few colours, so
+// the picture is long enough and repeats enough for igzip's assembly paths to find matches.
+Picture BlockPicture(std::uint32_t width, std::uint32_t height, unsigned channels)
+{
+    Picture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Channels = channels;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t block = (y / 4) * 7 + (x / 4) * 3;
+            const bool second = ((x ^ y ^ block) & 1) != 0;
+            const std::uint32_t colour = (block + (second ? 2 : 0)) % 5;
+            for (unsigned c = 0; c < channels; ++c)
+                picture.Pixels.push_back(std::uint8_t(colour * 50 + c * 20));
+        }
+    return picture;
+}
+
+// The same picture gives the same file on every system the tool is built for (and on every
+// processor path of ISA-L, see scripts/cross-check-cpu-paths.sh); the bytes were made by
+// the Linux build.
 TEST(PngEncoder, SameBytesOnEverySystem)
 {
-    EncodedPng png;
-    ASSERT_TRUE(EncodePng(PatternPicture(16, 8, 4), png));
-    const Bytes ours(png.Bytes.get(), png.Bytes.get() + png.Size);
-    const std::string path = std::string(SKYREND_SOURCE_DIR) + "/tests/golden/pattern_16x8.png";
-    const char* regenerate = std::getenv("SKYREND_REGENERATE");
-    if (regenerate != nullptr && regenerate[0] == '1')
-        fixture::WriteFile(path, ours);
-    EXPECT_EQ(ours, fixture::ReadFile(path));
+    const struct {
+        const char* file;
+        Picture picture;
+    } cases[] = {{"pattern_16x8.png", PatternPicture(16, 8, 4)}, {"blocks_256x128.png", BlockPicture(256, 128, 3)}};
+    for (const auto& item : cases) {
+        EncodedPng png;
+        ASSERT_TRUE(EncodePng(item.picture, png)) << item.file;
+        EXPECT_EQ(DecodeRows(png, item.picture), item.picture.Pixels) << item.file;
+        const Bytes ours(png.Bytes.get(), png.Bytes.get() + png.Size);
+        const std::string path = std::string(SKYREND_SOURCE_DIR) + "/tests/golden/" + item.file;
+        const char* regenerate = std::getenv("SKYREND_REGENERATE");
+        if (regenerate != nullptr && regenerate[0] == '1')
+            fixture::WriteFile(path, ours);
+        EXPECT_EQ(ours, fixture::ReadFile(path)) << item.file;
+    }
 }
 
 TEST(PngEncoder, RefusesEmptyAndOversizedPictures)
