@@ -126,7 +126,7 @@ TEST(Listing, OnlyTheMatchingLinesAcrossArchives)
     const std::string block = "iPack Contains: 10 iwi's\n" + Lines(desc, Unnamed, {1, 5}) + "Listed: 2\n";
     EXPECT_EQ(Listing(run.output), block);
     EXPECT_EQ(Listing(run.output.substr(run.output.find("b.ipak"))), block);
-    EXPECT_NE(run.output.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run;
     EXPECT_EQ(run.output.find("Matched: "), std::string::npos);
 }
 
@@ -140,7 +140,7 @@ TEST(Listing, HeaderSpreadOverSeveralBlocks)
         WriteFile(dir / "b.ipak", BuildArchive(desc));
         const support::RunResult run = support::RunTool({"-f", dir / "b.ipak", "-list", "-l"});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_NE(run.output.find("\n0\t1000\t\tDXT5\t16\t8\t5\ttexture\t"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\n0\t1000\t\tDXT5\t16\t8\t5\ttexture\t"), std::string::npos) << run;
     }
 }
 
@@ -157,7 +157,7 @@ TEST_P(ListedDamage, ShowsAsDamaged)
     WriteFile(dir / "d.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "d.ipak", "-list", "-l"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("\tDamaged\t"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\tDamaged\t"), std::string::npos) << run;
 }
 
 void PutLE16(Bytes& b, std::size_t at, std::uint16_t v)

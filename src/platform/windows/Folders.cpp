@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/windows/ExactPath.h"
 #include "platform/windows/Utf16.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@ DWORD Attributes(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesW(Widen(path).c_str());
+    return GetFileAttributesW(SystemPath(path).c_str());
 }
 
 struct Search {
@@ -32,7 +33,7 @@ bool RegularFileSize(const char* path, std::uint64_t& size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (path == nullptr || path[0] == '\0' ||
-        !GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        !GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return false;
     size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
