@@ -8,8 +8,8 @@
 // pictures had before).
 //   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N]
 #include "ipak/IwiHeader.h"
+#include "png/PngEncoder.h"
 #include "texture/Picture.h"
-#include "texture/PngEncoder.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

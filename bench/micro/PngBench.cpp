@@ -2,8 +2,8 @@
 // blocks to pixels, and encoding those pixels as a PNG. Bytes are picture bytes.
 #include "BenchContent.h"
 #include "ipak/IwiHeader.h"
+#include "png/PngEncoder.h"
 #include "texture/Picture.h"
-#include "texture/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,12 @@
 // beside the write of its 16 MiB of pixels alone (the export should stay within twice it).
 #include "BenchContent.h"
 #include "foundation/Memory.h"
-#include "foundation/OptionsRecord.h"
 #include "ipak/IwiHeader.h"
+#include "output/NormalMap.h"
+#include "output/TgaWriter.h"
 #include "texture/AlphaRemoval.h"
 #include "texture/Ati2.h"
 #include "texture/FlipBlocks.h"
-#include "texture/NormalMap.h"
-#include "texture/TgaWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,10 +47,10 @@ void Ati2Decode(benchmark::State& state)
 {
     std::vector<std::uint8_t> level = BlockLevel();
     TgaImage image;
-    FlipNormals = 0;
     for (auto _ : state) {
         ATI2 converter;
         converter.SetLevel(Side, Side, level.data(), &image);
+        converter.Flip = false;
         if (!converter.PrepareOutput()) {
             state.SkipWithError("no pixel storage");
             break;
@@ -124,7 +123,6 @@ void NormalMapExport(benchmark::State& state)
     image.Header.Format = FormatNormal;
     image.Header.Width = image.Header.Height = static_cast<std::int16_t>(Side);
     const Pell::xStr baseName = (ScratchFolder() + "/normal").c_str();
-    FlipNormals = 1;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(image.Buffer + IwiHeaderBytes, level.data(), level.size());

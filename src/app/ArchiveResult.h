@@ -2,7 +2,7 @@
 // after the last block they hold everything a summary of the whole run needs.
 #pragma once
 
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 #include <cstdint>
 #include <string>

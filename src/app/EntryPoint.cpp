@@ -6,7 +6,7 @@
 #include "foundation/Init.h"
 #include "linker/NameLinker.h"
 #include "platform/Platform.h"
-#include "texture/NormalMap.h"
+#include "texture/FlipBlocks.h"
 
 #include <iostream>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "foundation/Wildcard.h"
 #include "linker/NameLinker.h"
-#include "texture/EntryListing.h"
+#include "report/EntryListing.h"
 
 bool EntryMatches(const std::vector<std::string>& patterns, std::uint32_t key, const WriteSettings& settings)
 {

@@ -3,7 +3,7 @@
 
 #include "ipak/Archive.h"
 #include "ipak/DecodeAhead.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "foundation/xStr.h"
 #include "ipak/Archive.h"
 #include "ipak/DecodeAhead.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 // How the two stages share the work. The tool overlaps them; the one-stage export, which
 // decodes each entry right before writing it on one thread, is the reference the

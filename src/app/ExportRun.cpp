@@ -9,15 +9,16 @@
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 #include "foundation/StopWatch.h"
+#include "gallery/Gallery.h"
 #include "ipak/Container.h"
 #include "ipak/FatalErrors.h"
 #include "linker/NameLinker.h"
 #include "report/ExportStats.h"
-#include "texture/Gallery.h"
 
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -63,9 +64,8 @@ WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
     settings.UpdateExisting = Options.UpdateExisting;
     settings.RemoveAlpha = !Options.NoAlphaRemoval;
     settings.UseNameLinker = !Options.NoNameLinker;
+    settings.FlipNormals = FlipNormals == 1;
     settings.WritePngs = Options.WritePngs;
-    settings.WriteGallery = Options.WriteGallery;
-    settings.RunOptions = OptionsText();
     return settings;
 }
 
@@ -130,19 +130,27 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, E
         return;
     }
     std::cout << DarkGrey << "Running Export....\n\n" << Grey;
+    // The gallery outlives the stage that tells it of each texture.
+    std::optional<Gallery> gallery;
+    if (Options.WriteGallery)
+        gallery.emplace(result.Name, OptionsText());
     WriteStage writer(settings, archive.EntryCount, ProgressCallback);
+    if (gallery)
+        AddListener(writer, *gallery);
+    const Pell::xStr noPage;
+    const Pell::xStr& galleryPath = gallery ? gallery->PagePath() : noPage;
     try {
         ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
     } catch (const ArchiveReadFailed&) {
         // Its gallery was written before the read error; the run's page links it.
         result.Counts = writer.Counts;
-        result.HasGallery = !writer.GalleryPath.IsEmpty();
+        result.HasGallery = !galleryPath.IsEmpty();
         throw;
     }
     timer.Stop();
 
-    PrintSummary(writer.Counts, selecting ? &matched : nullptr, writer.GalleryPath, timer);
-    result.HasGallery = !writer.GalleryPath.IsEmpty();
+    PrintSummary(writer.Counts, selecting ? &matched : nullptr, galleryPath, timer);
+    result.HasGallery = !galleryPath.IsEmpty();
     result.Counts = writer.Counts;
     result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }
@@ -158,8 +166,7 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
 
     Pell::StopWatch timer;
     IPakArchive archive(path.c_str());
-    WriteSettings settings = SettingsFromOptions(outputFolder);
-    settings.ArchiveName = result.Name;
+    const WriteSettings settings = SettingsFromOptions(outputFolder);
     if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
         return result;

@@ -4,8 +4,8 @@
 
 #include "ipak/Archive.h"
 #include "ipak/DecodeAhead.h"
-#include "texture/EntryListing.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
+#include "report/EntryListing.h"
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,6 +1,5 @@
 #include "texture/Ati2.h"
 
-#include "foundation/OptionsRecord.h"
 #include "texture/Ati2Block.h"
 #include "texture/FlipBlocks.h"
 
@@ -11,12 +10,11 @@ void ATI2::Convert()
 {
     if (Output == nullptr || Output->Pixels == nullptr || Output->Size == 0)
         return;
-    const bool flip = FlipNormals == 1;
     // After the flip the image's rows sit at the bottom of the block grid, under the
     // padding rows of the last block row; shifting every block up by the padding keeps
     // the image's own rows and drops the padding.
     std::int64_t shift = 0;
-    if (flip) {
+    if (Flip) {
         FlipBlocks(Width, Height, Source);
         shift = std::int64_t{4} * BlocksDown - Height;
     }

@@ -5,7 +5,10 @@
 
 class ATI2 : public DDS_Convert {
 public:
-    // Flips the level upside down first when FlipNormals is exactly 1, then decodes every
+    // The run's choice ("-nf" clears it), passed in so the converter reads no options.
+    bool Flip = true;
+
+    // Flips the level upside down first when Flip is set, then decodes every
     // block into Output (PrepareOutput must have succeeded) and marks it Complete.
     void Convert() override;
     // Decodes the block at Source into Output with its top-left pixel at (x, y); pixels

@@ -1,7 +1,6 @@
 #include "texture/FlipBlocks.h"
 
 #include "texture/Ati2Block.h"
-#include "texture/NormalMap.h"
 
 #include <cstring>
 

@@ -1,2 +1,2 @@
-// Must not compile: the decode stage may not see the write stage beside it.
-#include "texture/WriteStage.h"
+// Must not compile: the decode stage may not see the name database beside it.
+#include "linker/NameLinker.h"

@@ -1,2 +1,2 @@
-// Must not compile: the texture layer may not see the front end above it.
-#include "app/ExportRun.h"
+// Must not compile: the image formats know nothing of the write stage that uses them.
+#include "output/WriteStage.h"

@@ -1,4 +1,4 @@
-#include "texture/GalleryPage.h"
+#include "gallery/GalleryPage.h"
 
 #include <gtest/gtest.h>
 

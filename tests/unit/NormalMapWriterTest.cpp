@@ -1,9 +1,9 @@
 #include "fixture/Fixture.h"
 #include "foundation/Memory.h"
 #include "ipak/IwiHeader.h"
+#include "output/NormalMap.h"
+#include "output/WriteStage.h"
 #include "support/ToolRun.h"
-#include "texture/NormalMap.h"
-#include "texture/WriteStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "texture/PngEncoder.h"
+#include "png/PngEncoder.h"
 
 #include "fixture/Fixture.h"
 

@@ -1,4 +1,4 @@
-#include "texture/Thumbnail.h"
+#include "gallery/Thumbnail.h"
 
 #include <gtest/gtest.h>
 

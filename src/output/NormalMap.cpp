@@ -1,8 +1,8 @@
-#include "texture/NormalMap.h"
+#include "output/NormalMap.h"
 
+#include "output/TgaWriter.h"
 #include "texture/Ati2.h"
 #include "texture/FormatDescriptors.h"
-#include "texture/TgaWriter.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image)
 
     ATI2 converter;
     converter.SetLevel(width, height, image.End - levelBytes, &stage.NormalImage);
+    converter.Flip = stage.Settings.FlipNormals;
     if (!converter.PrepareOutput())
         return NormalDecode::NoMemory;
     converter.Convert();

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "ipak/IwiHeader.h"
+#include "output/PngStage.h"
+#include "png/PngEncoder.h"
 #include "texture/Picture.h"
-#include "texture/PngEncoder.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr std::uint32_t ThumbnailSide = 256;
 
@@ -36,5 +38,10 @@ void ReduceToFit(Picture& picture, std::uint32_t side);
 
 // Decodes the level (`level.Bytes` bytes at `levelData`, rewritten in place for a normal
 // map that is flipped) and encodes its thumbnail. `alphaRemoved`: the .dds had its alpha
-// made opaque. False when it cannot be made.
-bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png);
+// made opaque; `flipNormals`: a normal map's .tga is flipped. False when it cannot be made.
+bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png,
+                        bool flipNormals = true);
+
+// The picture threads' recipe for a thumbnail: `bytes` holds the level whose header
+// `source` carries (a cube map: its six faces).
+bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png);

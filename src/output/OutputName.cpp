@@ -1,9 +1,9 @@
-#include "texture/OutputName.h"
+#include "output/OutputName.h"
 
 #include "foundation/Dir.h"
 #include "ipak/IwiHeader.h"
 #include "linker/NameLinker.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 Pell::xStr ComposeFileStem(const WriteSettings& settings, int formatCode, std::uint32_t nameKey, bool& linked)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "foundation/xStr.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 enum class NormalDecode { Decoded, NotDecodable, NoMemory };
 
@@ -14,6 +14,3 @@ NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image);
 // written; on failure the stage's WriteFailed or Undecodable count grows and no file is
 // left behind.
 bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName);
-// Releases what the normal-map export keeps between images beyond the export (called
-// once at process end). The flip works in place today, so this has nothing to free.
-void FreeFlipScratch();

@@ -1,4 +1,4 @@
-#include "texture/Thumbnail.h"
+#include "gallery/Thumbnail.h"
 
 #include "foundation/Memory.h"
 #include "texture/Ati2.h"
@@ -34,13 +34,14 @@ struct NormalPixelsRelease {
     ~NormalPixelsRelease() { Mem_Free(NormalPixels.Pixels); }
 };
 
-bool BuildNormalLevel(const ThumbnailLevel& level, unsigned char* levelData, Picture& picture)
+bool BuildNormalLevel(const ThumbnailLevel& level, unsigned char* levelData, bool flip, Picture& picture)
 {
     thread_local NormalPixelsRelease release;
     (void)release;
     ATI2 converter;
     converter.SetLevel(static_cast<std::uint32_t>(level.Header.Width), static_cast<std::uint32_t>(level.Header.Height),
                        levelData, &NormalPixels);
+    converter.Flip = flip;
     if (!converter.PrepareOutput())
         return false;
     converter.Convert();
@@ -124,11 +125,12 @@ void ReduceToFit(Picture& picture, std::uint32_t side)
     DropOpaqueAlpha(picture);
 }
 
-bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png)
+bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png,
+                        bool flipNormals)
 {
     try {
         const bool built = level.Header.Format == FormatNormal
-                               ? BuildNormalLevel(level, levelData, Scratch)
+                               ? BuildNormalLevel(level, levelData, flipNormals, Scratch)
                                : BuildTexturePicture(level.Header, levelData + level.Bytes, level.Bytes, alphaRemoved,
                                                      Scratch);
         if (!built)
@@ -139,4 +141,19 @@ bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, b
         Scratch = Picture{};
         return false;
     }
+}
+
+bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+{
+    const FormatDescriptor* const descriptor = FindFormatDescriptor(source.Header.Format);
+    if (descriptor == nullptr || source.Header.Width <= 0 || source.Header.Height <= 0)
+        return false;
+    ThumbnailLevel level;
+    level.Header = source.Header;
+    level.Bytes = LevelSize(static_cast<std::uint32_t>(source.Header.Width),
+                            static_cast<std::uint32_t>(source.Header.Height), *descriptor) *
+                  FacesOf(source.Header);
+    // A level whose copy could not be had is empty.
+    return bytes.size() == level.Bytes &&
+           EncodeThumbnailPng(level, bytes.data(), source.AlphaRemoved, png, source.FlipNormals);
 }

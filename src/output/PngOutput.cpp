@@ -1,4 +1,4 @@
-#include "texture/PngOutput.h"
+#include "output/PngOutput.h"
 
 #include "foundation/FileSystem.h"
 #include "texture/Picture.h"

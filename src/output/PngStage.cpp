@@ -1,7 +1,7 @@
-#include "texture/PngStage.h"
+#include "output/PngStage.h"
 
+#include "output/PngOutput.h"
 #include "texture/Picture.h"
-#include "texture/PngOutput.h"
 
 #include <algorithm>
 #include <new>
@@ -24,61 +24,85 @@ PngStage::~PngStage()
     Finish();
 }
 
+namespace {
+
+bool MakeTexturePicture(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+{
+    return EncodeTexturePng(source.Header, bytes.data() + bytes.size(), bytes.size(), source.AlphaRemoved, png);
+}
+
+bool MakeNormalMapPicture(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+{
+    TgaImage pixels;
+    pixels.Width = source.Width;
+    pixels.Height = source.Height;
+    pixels.Pixels = bytes.data();
+    pixels.Size = static_cast<std::uint32_t>(bytes.size());
+    pixels.Complete = !bytes.empty() && bytes.size() == std::uint64_t{source.Width} * source.Height * 4;
+    return EncodeNormalPng(pixels, png);
+}
+
+} // namespace
+
 void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                          bool alphaRemoved, const char* path, std::int32_t card)
+                          bool alphaRemoved, const char* path, std::int32_t tag)
 {
     const std::uint64_t bytes = PictureSourceBytes(header);
     if (bytes == 0 || bytes > available) {
         Job refused;
-        refused.Card = card;
+        refused.Tag = tag;
         const std::lock_guard<std::mutex> lock(mutex_);
         Count(refused, false, 0);
         return;
     }
     Job& job = TakeFreeSlot();
-    job.What = Kind::Texture;
-    job.Card = card;
-    job.Header = header;
-    job.AlphaRemoved = alphaRemoved;
-    job.Path = path;
+    job.Recipe = MakeTexturePicture;
+    job.Use = PictureUse::Beside;
+    job.Tag = tag;
+    job.What = PictureSource{};
+    job.What.Header = header;
+    job.What.AlphaRemoved = alphaRemoved;
     try {
-        job.Source.assign(levelsEnd - bytes, levelsEnd);
+        job.Path = path;
+        job.Bytes.assign(levelsEnd - bytes, levelsEnd);
     } catch (const std::bad_alloc&) {
-        job.Source = std::vector<unsigned char>();
+        job.Bytes = std::vector<unsigned char>();
         job.Path.clear();
     }
     Queue(job);
 }
 
-void PngStage::AddNormalMap(const TgaImage& image, const char* path, std::int32_t card)
+void PngStage::AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag)
 {
     Job& job = TakeFreeSlot();
-    job.What = Kind::NormalMap;
-    job.Card = card;
-    job.Width = image.Width;
-    job.Height = image.Height;
-    job.Path = path;
+    job.Recipe = MakeNormalMapPicture;
+    job.Use = PictureUse::Beside;
+    job.Tag = tag;
+    job.What = PictureSource{};
+    job.What.Width = image.Width;
+    job.What.Height = image.Height;
     try {
+        job.Path = path;
         if (image.Complete && image.Pixels != nullptr)
-            job.Source.assign(image.Pixels, image.Pixels + image.Size);
+            job.Bytes.assign(image.Pixels, image.Pixels + image.Size);
         else
-            job.Source.clear();
+            job.Bytes.clear();
     } catch (const std::bad_alloc&) {
-        job.Source = std::vector<unsigned char>();
+        job.Bytes = std::vector<unsigned char>();
         job.Path.clear();
     }
     Queue(job);
 }
 
-void PngStage::AddThumbnail(const ThumbnailLevel& level, std::vector<unsigned char>& source, bool alphaRemoved,
-                            const char* path, std::int32_t card)
+void PngStage::AddPicture(PictureRecipe recipe, PictureUse use, const PictureSource& source,
+                          std::vector<unsigned char>& bytes, const char* path, std::int32_t tag)
 {
     Job& job = TakeFreeSlot();
-    job.What = Kind::Thumbnail;
-    job.Card = card;
-    job.Level = level;
-    job.AlphaRemoved = alphaRemoved;
-    job.Source.swap(source);
+    job.Recipe = recipe;
+    job.Use = use;
+    job.Tag = tag;
+    job.What = source;
+    job.Bytes.swap(bytes);
     try {
         job.Path = path;
     } catch (const std::bad_alloc&) {
@@ -138,12 +162,13 @@ void PngStage::Work()
 
 void PngStage::Count(const Job& job, bool made, std::uint64_t bytes)
 {
+    const bool preview = job.Use == PictureUse::Preview;
     if (!made) {
         ++failed_;
-        if (job.Card >= 0)
-            (job.What == Kind::Thumbnail ? failedThumbnailCards_ : failedPictureCards_).push_back(job.Card);
-    } else if (job.What == Kind::Thumbnail) {
-        ++thumbnailsWritten_;
+        if (job.Tag >= 0)
+            (preview ? failedPreviewTags_ : failedTags_).push_back(job.Tag);
+    } else if (preview) {
+        ++previewsWritten_;
     } else {
         ++written_;
         writtenBytes_ += bytes;
@@ -156,23 +181,7 @@ bool PngStage::Make(Job& job, std::uint64_t& bytes)
     if (job.Path.empty())
         return false;
     EncodedPng png;
-    bool encoded;
-    if (job.What == Kind::Thumbnail) {
-        encoded = job.Source.size() == job.Level.Bytes &&
-                  EncodeThumbnailPng(job.Level, job.Source.data(), job.AlphaRemoved, png);
-    } else if (job.What == Kind::NormalMap) {
-        TgaImage pixels;
-        pixels.Width = job.Width;
-        pixels.Height = job.Height;
-        pixels.Pixels = job.Source.data();
-        pixels.Size = static_cast<std::uint32_t>(job.Source.size());
-        pixels.Complete = !job.Source.empty() && job.Source.size() == std::uint64_t{job.Width} * job.Height * 4;
-        encoded = EncodeNormalPng(pixels, png);
-    } else {
-        encoded = EncodeTexturePng(job.Header, job.Source.data() + job.Source.size(), job.Source.size(),
-                                   job.AlphaRemoved, png);
-    }
-    if (!encoded || !WritePngFile(png, job.Path.c_str()))
+    if (!job.Recipe(job.What, job.Bytes, png) || !WritePngFile(png, job.Path.c_str()))
         return false;
     bytes = png.Size;
     return true;

@@ -1,17 +1,16 @@
-#include "texture/DdsWriter.h"
+#include "output/DdsWriter.h"
 
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
+#include "output/NormalMap.h"
+#include "output/OutputName.h"
+#include "output/OutputSize.h"
+#include "output/TgaWriter.h"
 #include "texture/AlphaRemoval.h"
 #include "texture/DdsHeader.h"
 #include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
-#include "texture/Gallery.h"
-#include "texture/NormalMap.h"
-#include "texture/OutputName.h"
-#include "texture/OutputSize.h"
-#include "texture/TgaWriter.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
 
 // With its main file kept, an entry stays exported whatever becomes of its picture; a
 // picture that cannot be made is then a failed write.
-bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs, std::int32_t card)
+bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs, std::int32_t tag)
 {
     const NormalDecode decoded = DecodeNormalMap(stage, image);
     if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
@@ -107,20 +106,20 @@ bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& o
     if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
         exported = Refuse(stage.Counts.WriteFailed);
     if (outputs.WritePng)
-        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), card);
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), tag);
     return exported;
 }
 
-bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name,
-                  std::int32_t card)
+bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name)
 {
+    const std::int32_t tag = image.Index;
     const IwiHeader& header = image.Header;
     const bool normalMap = header.Format == FormatNormal;
     const Outputs outputs = PlanOutputs(stage, name, header);
     if (!outputs.WriteMain && !outputs.WritePng)
         return true;
     if (normalMap)
-        return WriteNormalOutputs(stage, image, outputs, card);
+        return WriteNormalOutputs(stage, image, outputs, tag);
 
     const DdsLayout layout = PlanDdsLayout(header, *descriptor);
     const std::uint64_t available = image.DecodedPixelBytes();
@@ -131,8 +130,27 @@ bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor
     // .dds kept the entry stays exported; a picture the data is too short for fails alone.
     if (outputs.WritePng)
         stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
-                                   outputs.Png.c_str(), card);
+                                   outputs.Png.c_str(), tag);
     return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
+}
+
+WrittenTexture RecordOf(const WriteStage& stage, const DecodedImage& image, const Pell::xStr& baseName)
+{
+    const IwiHeader& header = image.Header;
+    Pell::xStr stem = baseName;
+    stem.StripPath();
+    WrittenTexture texture;
+    texture.Entry = image.Index;
+    texture.Key = image.Entry.NameKey;
+    texture.Header = header;
+    texture.FileName = std::string(stem.c_str()) + OutputExtension(header.Format);
+    if (stage.Settings.WritePngs)
+        texture.PictureName = std::string(stem.c_str()) + ".png";
+    texture.Levels = FileLevelCount(header);
+    texture.AlphaRemoved = AlphaRemovalApplies(header, stage.Settings.RemoveAlpha);
+    texture.LevelsEnd = image.End;
+    texture.Available = image.DecodedPixelBytes();
+    return texture;
 }
 
 } // namespace
@@ -146,11 +164,14 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
         return Refuse(stage.Counts.Undecodable);
     if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
         return Refuse(stage.Counts.Undecodable);
-    if (!stage.Settings.WriteGallery)
-        return WriteOutputs(stage, image, descriptor, name, -1);
-    // The card takes its thumbnail's level before the writers flip or rewrite the levels.
-    const std::int32_t card = OpenGalleryCard(stage, image, name);
-    const bool exported = WriteOutputs(stage, image, descriptor, name, card);
-    CloseGalleryCard(stage, card, exported);
+    if (stage.Listeners.empty())
+        return WriteOutputs(stage, image, descriptor, name);
+    // Listeners see the levels before the writers flip or rewrite them.
+    const WrittenTexture texture = RecordOf(stage, image, name);
+    for (WriteListener* listener : stage.Listeners)
+        listener->TextureTaken(stage, texture);
+    const bool exported = WriteOutputs(stage, image, descriptor, name);
+    for (WriteListener* listener : stage.Listeners)
+        listener->TextureDone(stage, exported);
     return exported;
 }

@@ -1,7 +1,7 @@
 // Writing one decoded image: .dds for ordinary textures, .tga for normal maps.
 #pragma once
 
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 // Writes a decoded image. True when it counts as exported: written, or skipped because
 // update mode is off and its file exists with the size it would be written with. On false the stage's WriteFailed or

@@ -1,4 +1,4 @@
-#include "texture/TgaWriter.h"
+#include "output/TgaWriter.h"
 
 #include "foundation/ByteOrder.h"
 #include "foundation/FileSystem.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "ipak/IwiHeader.h"
+#include "png/PngEncoder.h"
 #include "texture/TgaImage.h"
-#include "texture/Thumbnail.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +17,22 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// What a picture is made from, besides the bytes copied for it.
+struct PictureSource {
+    IwiHeader Header{};        // the texture's header, or one level's (with that level's sides)
+    bool AlphaRemoved = false; // the written file's DXT5 alpha was made opaque
+    bool FlipNormals = true;   // a normal map's blocks are flipped before they are decoded
+    std::uint32_t Width = 0, Height = 0; // of a normal map's decoded pixels
+};
+
+// Builds a picture from `source` and its copied `bytes` (which it may rewrite) and
+// encodes it; false when it cannot. Runs on a picture thread.
+using PictureRecipe = bool (*)(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png);
+
+// Pictures beside the exported files count apart from the reduced ones that other
+// outputs (a page's thumbnails) ask for.
+enum class PictureUse { Beside, Preview };
 
 class PngStage {
 public:
@@ -36,39 +52,40 @@ public:
     // is copied before this returns. `alphaRemoved`: the written .dds had its alpha made
     // opaque. A texture without a picture (too large, data short of its top level)
     // counts as a failure at once.
-    // `card`: the gallery card the picture belongs to, or -1; see FailedPictureCards.
+    // `tag`: a number of the caller's, given back with the picture if it fails (see
+    // FailedTags); the write stage tags its pictures with the entry's index.
     void AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                    bool alphaRemoved, const char* path, std::int32_t card = -1);
+                    bool alphaRemoved, const char* path, std::int32_t tag = -1);
     // Queues the picture of a decoded normal map.
-    void AddNormalMap(const TgaImage& image, const char* path, std::int32_t card = -1);
-    // Queues the thumbnail of gallery card `card`, made from `level`, whose bytes `source`
-    // holds; `source` is swapped with storage the stage no longer needs.
-    void AddThumbnail(const ThumbnailLevel& level, std::vector<unsigned char>& source, bool alphaRemoved,
-                      const char* path, std::int32_t card);
+    void AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag = -1);
+    // Queues a picture that `recipe` makes from `source` and `bytes` (swapped with storage
+    // the stage no longer needs).
+    void AddPicture(PictureRecipe recipe, PictureUse use, const PictureSource& source, std::vector<unsigned char>& bytes,
+                    const char* path, std::int32_t tag);
     // Waits until every queued picture is written or has failed.
     void Finish();
 
     // Final once Finish has returned.
     std::uint32_t Written() const { return written_; }
     std::uint32_t Failed() const { return failed_; }
-    // Bytes of the .png files written, for the benchmark's throughput figure.
+    // Written() and Failed() count the pictures beside the files; WrittenBytes is theirs,
+    // for the benchmark's throughput figure.
     std::uint64_t WrittenBytes() const { return writtenBytes_; }
-    // Thumbnails written; those that failed count in Failed.
-    std::uint32_t ThumbnailsWritten() const { return thumbnailsWritten_; }
-    // The cards whose picture or thumbnail failed, in no particular order.
-    const std::vector<std::int32_t>& FailedPictureCards() const { return failedPictureCards_; }
-    const std::vector<std::int32_t>& FailedThumbnailCards() const { return failedThumbnailCards_; }
+    // Preview pictures written; those that failed count in Failed.
+    std::uint32_t PreviewsWritten() const { return previewsWritten_; }
+    // The tags (not -1) of the pictures of `use` that failed, in no particular order.
+    const std::vector<std::int32_t>& FailedTags(PictureUse use) const
+    {
+        return use == PictureUse::Preview ? failedPreviewTags_ : failedTags_;
+    }
 
 private:
-    enum class Kind { Texture, NormalMap, Thumbnail };
     struct Job {
-        Kind What = Kind::Texture;
-        std::int32_t Card = -1;
-        ThumbnailLevel Level;
-        IwiHeader Header{};
-        bool AlphaRemoved = false;
-        std::uint32_t Width = 0, Height = 0; // of a normal map's pixels
-        std::vector<unsigned char> Source;   // the top level's blocks, a normal map's pixels, a thumbnail's level
+        PictureSource What;
+        std::vector<unsigned char> Bytes;
+        PictureRecipe Recipe = nullptr;
+        PictureUse Use = PictureUse::Beside;
+        std::int32_t Tag = -1;
         std::string Path;
     };
 
@@ -88,7 +105,7 @@ private:
     std::uint32_t written_ = 0;
     std::uint32_t failed_ = 0;
     std::uint64_t writtenBytes_ = 0;
-    std::uint32_t thumbnailsWritten_ = 0;
-    std::vector<std::int32_t> failedPictureCards_;
-    std::vector<std::int32_t> failedThumbnailCards_;
+    std::uint32_t previewsWritten_ = 0;
+    std::vector<std::int32_t> failedTags_;
+    std::vector<std::int32_t> failedPreviewTags_;
 };

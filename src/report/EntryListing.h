@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ipak/DecodedImage.h"
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 #include <cstdint>
 #include <string>

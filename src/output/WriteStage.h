@@ -1,15 +1,16 @@
 // The write stage: everything that happens to an entry after it is decoded. It takes
 // the decoded images in index order and counts them, logs their sizes, names them, makes
 // flagged DXT5 alpha opaque, writes the .dds or .tga file, hands the .png pictures to
-// their own threads and reports progress. It never reads the archive.
+// their own threads, tells its listeners of each texture and reports progress. It never
+// reads the archive.
 #pragma once
 
 #include "foundation/Callback.h"
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
-#include "texture/GalleryPage.h"
-#include "texture/PngStage.h"
+#include "output/PngStage.h"
+#include "output/WriteListener.h"
 #include "texture/TgaImage.h"
 
 #include <cstdint>
@@ -24,11 +25,9 @@ struct WriteSettings {
     bool UpdateExisting = false;
     bool UseNameLinker = true;
     bool RemoveAlpha = true;
+    bool FlipNormals = true;    // "-nf" clears it
     bool LogDimensions = false;
     bool WritePngs = false;
-    bool WriteGallery = false;  // index.html and a thumbnail of every exported texture
-    std::string ArchiveName;    // the gallery's heading: the archive's file name
-    std::string RunOptions;     // and the options the run was given
 };
 
 struct WriteCounts {
@@ -51,31 +50,28 @@ struct WriteStage {
     WriteCounts Counts;
     Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
     TgaImage NormalImage;                // reused from normal map to normal map
-    std::unique_ptr<PngStage> Pictures;  // with -png or -html: makes and writes the .png files
-
-    // With -html: a card for every texture taken, in index order; only those exported
-    // are shown. The thumbnail's level is copied here before the writers consume it.
-    std::vector<GalleryCard> Cards;
-    std::vector<bool> CardShown;
-    std::vector<unsigned char> ThumbnailSource;
-    ThumbnailLevel ThumbnailSourceLevel;
-    bool ThumbnailFolderMade = false;
-    bool GalleryDone = false;
-    Pell::xStr GalleryPath; // the page written; empty when none was
+    // With -png, or a listener that makes pictures: makes and writes the .png files.
+    std::unique_ptr<PngStage> Pictures;
+    // Told of every texture written, in the order they were added; not owned.
+    std::vector<WriteListener*> Listeners;
+    bool OutputsDone = false;
 
     Pell::Callback* ProgressListener;
     double ProgressStep;
     std::int32_t LastProgress = 0;
 };
 
+// Adds a listener, which must outlive the stage's use of it (until FinishOutputs), and
+// starts the picture threads when it makes pictures.
+void AddListener(WriteStage& stage, WriteListener& listener);
 // Takes the next entry's decoded image (which must not be a failed read). The image's
 // levels are consumed: alpha removal rewrites them and image.End moves down.
 void WriteEntry(WriteStage& stage, DecodedImage& image);
 // Waits for the pictures still being made and counts them; nothing is written after it.
 // Called before anything ends the run.
 void FinishPictures(WriteStage& stage);
-// Finishes the pictures, then writes the gallery page (with -html) of what was exported:
-// the last output of a run, whether it ends here or on a fatal read error.
+// Finishes the pictures, then lets the listeners write their own outputs (the gallery's
+// page): the last outputs of a run, whether it ends here or on a fatal read error.
 void FinishOutputs(WriteStage& stage);
 // Finishes the outputs, then reports 100 once every entry was taken.
 void FinishWrites(WriteStage& stage);

@@ -1,4 +1,4 @@
-#include "texture/PngEncoder.h"
+#include "png/PngEncoder.h"
 
 #include "foundation/ByteOrder.h"
 #include "foundation/Memory.h"

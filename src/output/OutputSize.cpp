@@ -1,10 +1,10 @@
-#include "texture/OutputSize.h"
+#include "output/OutputSize.h"
 
+#include "output/TgaWriter.h"
 #include "platform/Platform.h"
 #include "texture/DdsHeader.h"
 #include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
-#include "texture/TgaWriter.h"
 
 namespace {
 constexpr std::uint64_t TgaBytesPerPixel = 4;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ipak/IwiHeader.h"
-#include "texture/PngEncoder.h"
+#include "png/PngEncoder.h"
 #include "texture/TgaImage.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "texture/EntryListing.h"
+#include "report/EntryListing.h"
 
 #include "linker/NameLinker.h"
+#include "output/OutputName.h"
 #include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
-#include "texture/OutputName.h"
 
 namespace {
 

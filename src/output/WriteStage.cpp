@@ -1,8 +1,7 @@
-#include "texture/WriteStage.h"
+#include "output/WriteStage.h"
 
 #include "foundation/Memory.h"
-#include "texture/DdsWriter.h"
-#include "texture/Gallery.h"
+#include "output/DdsWriter.h"
 
 namespace {
 
@@ -30,14 +29,23 @@ WriteStage::WriteStage(const WriteSettings& settings, std::int32_t entryCount, P
     : Settings(settings), ProgressListener(progress), ProgressStep(static_cast<std::uint32_t>(entryCount) / 100.0)
 {
     SizeList.setStep(2048);
-    if (Settings.WritePngs || Settings.WriteGallery)
+    if (Settings.WritePngs)
         Pictures = std::make_unique<PngStage>();
 }
 
 WriteStage::~WriteStage()
 {
-    FinishPictures(*this);
+    // Normally finished already; the threads must end before what they write into does.
+    if (Pictures)
+        Pictures->Finish();
     Mem_Free(NormalImage.Pixels);
+}
+
+void AddListener(WriteStage& stage, WriteListener& listener)
+{
+    stage.Listeners.push_back(&listener);
+    if (listener.MakesPictures() && !stage.Pictures)
+        stage.Pictures = std::make_unique<PngStage>();
 }
 
 void WriteEntry(WriteStage& stage, DecodedImage& image)
@@ -62,17 +70,19 @@ void FinishPictures(WriteStage& stage)
     stage.Pictures->Finish();
     stage.Counts.PngWritten += stage.Pictures->Written();
     stage.Counts.WriteFailed += stage.Pictures->Failed();
-    ForgetFailedPictures(stage, *stage.Pictures);
+    for (WriteListener* listener : stage.Listeners)
+        listener->PicturesFinished(stage, *stage.Pictures);
     stage.Pictures.reset();
 }
 
 void FinishOutputs(WriteStage& stage)
 {
     FinishPictures(stage);
-    if (stage.Settings.WriteGallery && !stage.GalleryDone) {
-        stage.GalleryDone = true;
-        WriteGalleryPage(stage);
-    }
+    if (stage.OutputsDone)
+        return;
+    stage.OutputsDone = true;
+    for (WriteListener* listener : stage.Listeners)
+        listener->OutputsFinished(stage);
 }
 
 void FinishWrites(WriteStage& stage)

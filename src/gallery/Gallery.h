@@ -1,0 +1,59 @@
+// The gallery of a run: a card and a thumbnail for every exported texture, learnt from the
+// write stage as its listener, and the page written from the cards once the run's other
+// outputs are done.
+#pragma once
+
+#include "foundation/xStr.h"
+#include "gallery/GalleryPage.h"
+#include "gallery/Thumbnail.h"
+#include "output/WriteListener.h"
+#include "output/WriteStage.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Gallery final : public WriteListener {
+public:
+    // `archiveName` (the archive's file name) and `runOptions` (the options the run was
+    // given) head the page.
+    Gallery(std::string archiveName, std::string runOptions);
+
+    bool MakesPictures() const override { return true; }
+    // Starts the texture's card and copies its thumbnail's level before the writers
+    // consume the levels.
+    void TextureTaken(WriteStage& stage, const WrittenTexture& texture) override;
+    // Shows the card when the texture counts as exported, and queues its thumbnail; a
+    // texture with no level to make one from counts in WriteFailed.
+    void TextureDone(WriteStage& stage, bool exported) override;
+    // A card whose .png failed links to the exported file; one whose thumbnail failed has none.
+    void PicturesFinished(WriteStage& stage, const PngStage& pictures) override;
+    // Writes index.html into the output folder; a page that cannot be written counts in
+    // WriteFailed.
+    void OutputsFinished(WriteStage& stage) override;
+
+    // The page written; empty when none was.
+    const Pell::xStr& PagePath() const { return pagePath_; }
+
+private:
+    GalleryCard* CardOfEntry(std::int32_t entry);
+
+    std::string archiveName_;
+    std::string runOptions_;
+    // A card for every texture taken, in index order; only those exported are shown.
+    std::vector<GalleryCard> cards_;
+    std::vector<std::int32_t> cardEntries_;
+    std::vector<bool> shown_;
+    // The last card's thumbnail level, copied until its card is closed.
+    std::vector<unsigned char> thumbnailSource_;
+    ThumbnailLevel thumbnailLevel_;
+    bool thumbnailFolderMade_ = false;
+    Pell::xStr pagePath_;
+};
+
+// The counts a gallery shows of a run's WriteCounts.
+GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked);
+// With several archives: writes index.html into `folder`, the output folder of the run,
+// linking each archive's page (Folder relative to it, "/"-separated). Returns the page's
+// path, empty when it could not be written.
+Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives);
