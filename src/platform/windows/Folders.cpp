@@ -126,4 +126,17 @@ bool SameFileName(const std::string& a, const std::string& b)
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
 }
 
+std::string FileNameKey(const std::string& path)
+{
+    std::wstring wide = Widen(path.c_str());
+    if (wide.empty())
+        return path;
+    // The invariant upper case: what the ordinal comparison with case ignored compares.
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), static_cast<int>(wide.size()),
+                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0)
+        return path;
+    return Narrow(upper.c_str());
+}
+
 } // namespace Platform
