@@ -90,14 +90,28 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& fold
     return !relative.empty() && *relative.begin() != "..";
 }
 
+// The -o folder the command line names, as the parser reads it; empty for the default
+// folder (beside the executable, outside the scratch folder). The run frees the option's
+// text, so it is read by a parse of its own beforehand.
+std::string OutputFolderOf(const std::vector<const char*>& argv)
+{
+    std::string folder;
+    const int argc = static_cast<int>(argv.size()) - 1;
+    if (argc >= 3 && ParseOptions(argc, argv.data()))
+        folder = Options.OutputDir.c_str();
+    Options = OptionsRecord{};
+    FlipNormals = 1;
+    return folder;
+}
+
 // Whatever the run added lies inside its output folder (or is that folder, or a folder
 // made on the way to it).
-void CheckOutputsStayInside(const std::set<std::filesystem::path>& before)
+void CheckOutputsStayInside(const std::set<std::filesystem::path>& before, const std::string& outputFolder)
 {
     namespace fs = std::filesystem;
     const fs::path scratch = fs::path(fuzzing::ScratchFolder()).lexically_normal();
-    const bool defaultFolder = Options.OutputDir.IsEmpty();
-    const fs::path output = (fs::path(WorkFolder()) / Options.OutputDir.c_str()).lexically_normal();
+    const bool defaultFolder = outputFolder.empty();
+    const fs::path output = (fs::path(WorkFolder()) / outputFolder).lexically_normal();
     for (const fs::path& path : Contents(scratch)) {
         if (before.count(path) != 0)
             continue;
@@ -169,10 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
     argv.push_back(nullptr);
+    const std::string outputFolder = OutputFolderOf(argv);
     const int status = RunMain(static_cast<int>(arguments.size()), argv.data());
     if (status < 0 || status > 2)
         std::abort();
-    CheckOutputsStayInside(before);
+    CheckOutputsStayInside(before, outputFolder);
     CheckArchiveFolders();
     if (chdir(startFolder.c_str()) != 0)
         std::abort();
