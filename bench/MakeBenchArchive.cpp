@@ -2,7 +2,8 @@
 // of a real image pack (mostly DXT1 and DXT5, some RGBA8, a few normal maps and cube maps),
 // full mip chains, LZO1X chunks from pieces of at most 32 KiB and several blocks per entry;
 // the same seed always gives the same archive, byte for byte. With --pictures, the textures
-// are a folder of ordinary pictures encoded by a real block compressor instead.
+// are a folder of ordinary pictures encoded by a real block compressor instead. With
+// --small, many tiny textures and a list of names for them: the gallery's benchmark.
 #include "BenchContent.h"
 #include "PictureArchive.h"
 #include "fixture/Fixture.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -105,8 +107,48 @@ std::size_t UnitsAcross(int format, int width, std::size_t unitBytes)
 int Usage()
 {
     std::fprintf(stderr, "usage: bench-make-archive OUTPUT.ipak [--seed N] [--count N]\n"
-                         "       bench-make-archive OUTPUT.ipak --pictures FOLDER [--threads N]\n");
+                         "       bench-make-archive OUTPUT.ipak --pictures FOLDER [--threads N]\n"
+                         "       bench-make-archive OUTPUT.ipak --small NAMES.txt [--seed N] [--count N]\n");
     return 2;
+}
+
+// A texture name the way artists' tools make them: a few words and a number.
+std::string TextureName(bench::Random& random, int index)
+{
+    static const char* const groups[] = {"env", "char", "weapon", "vehicle", "fx", "ui", "prop", "terrain"};
+    static const char* const things[] = {"rock", "wall", "brick", "metal", "wood", "glass", "cloth", "skin",
+                                         "grass", "sand", "concrete", "rust", "paint", "tile", "bark", "water"};
+    static const char* const kinds[] = {"col", "nml", "spec", "mask", "detail", "blend"};
+    char number[16];
+    std::snprintf(number, sizeof number, "%05d", index);
+    return std::string(groups[random.Below(8)]) + "_" + things[random.Below(16)] + "_" + things[random.Below(16)] +
+           "_" + number + "_" + kinds[random.Below(6)];
+}
+
+// `count` DXT1 textures of 8 x 8 pixels, one level each, and beside them a list of
+// "key<TAB>name" lines for pilk-build.
+int MakeSmallArchive(const std::string& output, const std::string& namesPath, int count, std::uint64_t seed)
+{
+    bench::Random random(seed);
+    ArchiveDescription archive;
+    std::set<std::uint32_t> keys;
+    std::ofstream names(namesPath, std::ios::binary);
+    for (int i = 0; i < count; ++i) {
+        ImageDescription desc = Describe(DXT1, 8, 8, false, 0, random.Below(1000));
+        std::uint32_t key = 0;
+        do
+            key = static_cast<std::uint32_t>(random.Next());
+        while (!keys.insert(key).second);
+        archive.entries.push_back({key, EncodeEntry(MakeImage(desc).iwi)});
+        names << key << '\t' << TextureName(random, i) << '\n';
+    }
+    WriteArchive(output, archive);
+    if (!names.flush()) {
+        std::fprintf(stderr, "bench-make-archive: %s cannot be written\n", namesPath.c_str());
+        return 1;
+    }
+    std::printf("%s: %d textures of 8 x 8 DXT1, names in %s\n", output.c_str(), count, namesPath.c_str());
+    return 0;
 }
 
 int MakePictureArchive(const std::string& output, const std::string& folder, unsigned threads)
@@ -135,7 +177,7 @@ int main(int argc, char** argv)
     const std::string output = argv[1];
     std::uint64_t seed = 1;
     int count = 600;
-    std::string pictures;
+    std::string pictures, smallNames;
     int threads = 2;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seed") == 0)
@@ -144,6 +186,8 @@ int main(int argc, char** argv)
             count = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--pictures") == 0)
             pictures = argv[i + 1];
+        else if (std::strcmp(argv[i], "--small") == 0)
+            smallNames = argv[i + 1];
         else if (std::strcmp(argv[i], "--threads") == 0)
             threads = std::atoi(argv[i + 1]);
         else
@@ -155,6 +199,8 @@ int main(int argc, char** argv)
     try {
         if (!pictures.empty())
             return MakePictureArchive(output, pictures, static_cast<unsigned>(threads));
+        if (!smallNames.empty())
+            return MakeSmallArchive(output, smallNames, count, seed);
         bench::Random random(seed);
         ArchiveDescription archive;
         std::set<std::uint32_t> keys;

@@ -2,12 +2,13 @@
 // banner to closing prompt, inside a scratch folder that holds one small valid archive
 // ("a.ipak") and the same cut short in its last entry ("b.ipak"), so option
 // combinations, repeated archives and patterns reach real exports, listings and a read
-// failure in the middle of a several-archive run. Copies of the valid archive under names
-// made of dots, blanks, device words, bytes that are no UTF-8 and letter case variants
-// let several-archive runs name their folders after them. Separators are taken out of
-// every argument, which keeps every path the input names inside the scratch folder; after
-// the run nothing may have appeared outside the output folder, and the archives' folder
-// names must be distinct plain names of that folder.
+// failure in the middle of a several-archive run; bare words among options, folders
+// ("." and "..") and wildcards reach the expansion of archive arguments. Copies of the
+// valid archive under names made of dots, blanks, device words, bytes that are no UTF-8
+// and letter case variants let several-archive runs name their folders after them.
+// Separators are taken out of every argument, which keeps every path the input names
+// inside the scratch folder; after the run nothing may have appeared outside the output
+// folder, and the archives' folder names must be distinct plain names of that folder.
 #include "FuzzSupport.h"
 
 #include "app/ArchiveFolders.h"

@@ -35,8 +35,11 @@ void RemoveScratchFolder()
 
 void PrepareProcess()
 {
-    // A stream without a buffer drops everything it is given, at almost no cost.
+    // A stream without a buffer drops everything it is given, at almost no cost. A listing
+    // into a pipe sends its status lines to std::cerr, so that is silenced too (libFuzzer
+    // reports through C's stderr, not through the stream).
     std::cout.rdbuf(nullptr);
+    std::cerr.rdbuf(nullptr);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) {
         dup2(devNull, STDIN_FILENO);

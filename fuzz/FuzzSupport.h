@@ -8,7 +8,7 @@
 
 namespace fuzzing {
 
-// Once per process: silences standard output,
+// Once per process: silences std::cout and std::cerr,
 // takes standard input from /dev/null (so no key wait can block) and prepares the
 // utility library.
 void PrepareProcess();

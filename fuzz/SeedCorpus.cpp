@@ -118,6 +118,12 @@ std::vector<Seed> CommandLineSeeds()
         {"-f", "a.ipak", "-only", ""},
         {"-f", "a.ipak", "-only"},
         {"-f", "a.ipak", "-f", "missing.ipak", "-list"},
+        // Without -f: options, then bare archives, folders and patterns.
+        {"-png", "-html", "-n", "a.ipak", "b.ipak"},
+        {"-o", "out", "-only", "100?", "-n", "a.ipak", "-only", "*3"},
+        {"-l", "-o", "out", ".", "*.IPAK", "?.ipak", "x*"},
+        {"-list", "-l", "--png", "a.ipak", "..", "-5"},
+        {"-d", "-o", "out", "-htm"},
         {"-f", "...ipak", "-f", "..ipak", "-f", ".ipak", "-f", "n..ipak", "-f", "n .ipak", "-f", "aux.ipak", "-o",
          "out", "-html"},
         {"-f", "a.ipak", "-f", "A.ipak", "-f", "caf\xE9.ipak", "-f", "caf\xC3\xA9.ipak", "-f", "CAF\xC3\x89.ipak",

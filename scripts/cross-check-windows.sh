@@ -2,10 +2,13 @@
 # Runs the Linux and the Windows executable (under Wine) side by side on the same archive
 # with the same options and requires the same files byte for byte, the same transcript
 # (the Windows one ends lines with CR LF, and the export time differs) and the same exit
-# status. Expects build/ and build-win64/ to hold both tools and make-demo-archive.
+# status. Expects build-win64/ and the Linux build folder (the argument; default
+# build-test/, where scripts/test.sh builds) to hold both tools, and the Linux one
+# make-demo-archive and pilk-build.
+#   scripts/cross-check-windows.sh [LINUX_BUILD_FOLDER]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-linux="$root/build"
+linux="${1:-$root/build-test}"
 windows="$root/build-win64"
 export WINEPREFIX="$windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 

@@ -10,9 +10,11 @@ jobs="$(nproc)"
 "$root/scripts/install-deps.sh" test
 
 echo "== Build and test"
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYREND_TESTS=ON >/dev/null
-cmake --build "$root/build" -j"$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+# A folder of its own: build/ belongs to scripts/run.sh, whose tool a user may be running,
+# and a build type of its own there would make each script rebuild all the other built.
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYREND_TESTS=ON >/dev/null
+cmake --build "$root/build-test" -j"$jobs"
+ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs"
 
 echo "== Build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DSKYREND_SANITIZE=ON >/dev/null
@@ -30,7 +32,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 echo "== Cross-build for Windows and test under Wine"
 "$root/scripts/build-windows.sh" --tests
 ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
-"$root/scripts/cross-check-windows.sh"
+"$root/scripts/cross-check-windows.sh" "$root/build-test"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
   echo "== Fuzz every target briefly"

@@ -28,7 +28,32 @@ void PrintBanner()
                  "*****************************************************************************\n";
 }
 
-int Dispatch(int argc, const char* const* argv, ExportMode mode)
+// For a listing into a file or a pipe: standard output gets the table alone, and
+// std::cout, which every other line of the run is written to, goes to standard error
+// until the run ends.
+class StatusToStandardError {
+public:
+    explicit StatusToStandardError(bool divert)
+        : table_(std::cout.rdbuf()), saved_(divert ? std::cout.rdbuf(std::cerr.rdbuf()) : nullptr)
+    {
+    }
+    ~StatusToStandardError()
+    {
+        table_.flush();
+        if (saved_ != nullptr)
+            std::cout.rdbuf(saved_);
+    }
+    StatusToStandardError(const StatusToStandardError&) = delete;
+    StatusToStandardError& operator=(const StatusToStandardError&) = delete;
+
+    ListingOutput Listing() { return {&table_, saved_ != nullptr}; }
+
+private:
+    std::ostream table_;
+    std::streambuf* saved_;
+};
+
+int Dispatch(int argc, const char* const* argv, const ListingOutput& listing, ExportMode mode)
 {
     if (argc <= 1) {
         PrintUsage();
@@ -40,11 +65,11 @@ int Dispatch(int argc, const char* const* argv, ExportMode mode)
             return 0;
         }
         Options.InputPath = argv[1];
-        return RunExport(mode);
+        return RunExport(listing, mode);
     }
     if (!ParseOptions(argc, argv))
         return StatusUsage;
-    return RunExport(mode);
+    return RunExport(listing, mode);
 }
 
 } // namespace
@@ -54,9 +79,11 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
     Pell::InitxLib();
     Platform::InitConsole();
     Platform::SetWindowTitle("Pell - Ashmoor Skyrend iPak Exporter");
+    // `-list > list.tsv` is meant to open in a spreadsheet: a file of the table alone.
+    StatusToStandardError streams(RequestsListing(argc, argv) && !Platform::StandardOutputIsConsole());
     PrintBanner();
 
-    const int status = Dispatch(argc, argv, mode);
+    const int status = Dispatch(argc, argv, streams.Listing(), mode);
 
     Options.InputPath.FreeData();
     Options.OutputDir.FreeData();

@@ -1,5 +1,6 @@
 #include "app/ExportRun.h"
 
+#include "app/ArchiveArguments.h"
 #include "app/ArchiveFolders.h"
 #include "app/ArchiveResult.h"
 #include "app/EntrySelect.h"
@@ -115,15 +116,15 @@ void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const
 }
 
 // The entries of an opened archive: listed or exported, each into `result`.
-void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, ExportMode mode,
-                    Pell::StopWatch& timer, ArchiveResult& result)
+void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, const ListingTable& table,
+                    ExportMode mode, const std::string& runPage, Pell::StopWatch& timer, ArchiveResult& result)
 {
     std::uint32_t matched = 0;
     const bool selecting = !Options.OnlyPatterns.empty();
     const EntrySelection taken = selecting ? SelectEntries(archive, Options.OnlyPatterns, settings, matched)
                                            : EntrySelection();
     if (Options.ListOnly) {
-        const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr);
+        const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr, table);
         std::cout << DarkGrey << "Listed: " << Grey << counts.Listed << GreyEndl;
         result.Listed = counts.Listed;
         result.Status = counts.Damaged == 0 ? 0 : 1;
@@ -133,7 +134,7 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, E
     // The gallery outlives the stage that tells it of each texture.
     std::optional<Gallery> gallery;
     if (Options.WriteGallery)
-        gallery.emplace(result.Name, OptionsText());
+        gallery.emplace(result.Name, OptionsText(), runPage);
     WriteStage writer(settings, archive.EntryCount, ProgressCallback);
     if (gallery)
         AddListener(writer, *gallery);
@@ -155,8 +156,10 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, E
     result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }
 
-// One archive's block, from its validation to its statistics.
-ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, ExportMode mode)
+// One archive's block, from its validation to its statistics. In a run of several, a
+// refused archive is named, since its block has no "Loading" line that would.
+ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, const ListingTable& table,
+                            bool several, ExportMode mode)
 {
     ArchiveResult result;
     result.Folder = outputFolder.c_str();
@@ -169,6 +172,8 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
     const WriteSettings settings = SettingsFromOptions(outputFolder);
     if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
+        if (several)
+            std::cout << ": " << Grey << path;
         return result;
     }
 
@@ -183,7 +188,9 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
         std::cout << Green << "OK";
         std::cout << DarkGrey << "\niPack Contains: " << Grey << static_cast<std::uint32_t>(archive.EntryCount)
                   << " iwi's" << GreyEndl;
-        ProcessEntries(archive, settings, mode, timer, result);
+        // Each archive of several has a folder one level inside the output folder, where the
+        // run's page goes.
+        ProcessEntries(archive, settings, table, mode, several ? "../index.html" : "", timer, result);
     } catch (const ArchiveReadFailed&) {
         result.Status = 1;
         return result;
@@ -220,24 +227,34 @@ bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::stri
 
 } // namespace
 
-int RunExport(ExportMode mode)
+int RunExport(const ListingOutput& listing, ExportMode mode)
 {
     const Pell::xStr outputFolder = ChooseOutputFolder();
     const ProgressListener progress;
     if (!Options.NoNameLinker)
         PrepareNameLinker();
 
-    std::vector<std::string> archives = Options.Archives;
-    if (archives.empty())
-        archives.emplace_back(Options.InputPath.c_str());
+    std::vector<std::string> given = Options.Archives;
+    if (given.empty())
+        given.emplace_back(Options.InputPath.c_str());
+    const std::vector<std::string> archives = ExpandArchiveArguments(given);
     const bool several = archives.size() > 1;
     const std::vector<std::string> folders = ArchiveFolderNames(archives);
+
+    // A file or pipe that gathers several listings is one table under one header line.
+    ListingTable table;
+    table.Out = listing.Table;
+    table.ArchiveColumn = several && listing.Separate;
+    table.Header = !table.ArchiveColumn;
+    if (Options.ListOnly && table.ArchiveColumn)
+        PrintListingHeader(*table.Out, true);
 
     // Every archive's outcome, in order: what a summary of the whole run is made from.
     std::vector<ArchiveResult> results;
     for (std::size_t i = 0; i < archives.size(); ++i) {
         const Pell::xStr folder = several ? Pell::Dir::Join(outputFolder, folders[i].c_str()) : outputFolder;
-        results.push_back(ExportArchive(archives[i], folder, mode));
+        table.Archive = folders[i];
+        results.push_back(ExportArchive(archives[i], folder, table, several, mode));
         // A block that ended early ended mid-line; the next one starts on a line of its own.
         if (several && !results.back().RanToEnd)
             std::cout << '\n';

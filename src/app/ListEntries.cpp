@@ -3,7 +3,14 @@
 #include "ipak/EntryReader.h"
 #include "ipak/FatalErrors.h"
 
-#include <iostream>
+#include <ostream>
+
+void PrintListingHeader(std::ostream& out, bool archiveColumn)
+{
+    if (archiveColumn)
+        out << "Archive\t";
+    out << "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
+}
 
 void PrintListingLine(std::ostream& out, const EntryListing& listing)
 {
@@ -12,10 +19,12 @@ void PrintListingLine(std::ostream& out, const EntryListing& listing)
         << listing.Stored << '\t' << listing.File << '\n';
 }
 
-ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken)
+ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken,
+                       const ListingTable& table)
 {
-    std::ostream& out = std::cout;
-    out << "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
+    std::ostream& out = *table.Out;
+    if (table.Header)
+        PrintListingHeader(out, table.ArchiveColumn);
     ListCounts counts;
     EntryReader reader(archive, settings.ExportNormals);
     DecodedImage image;
@@ -28,10 +37,13 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
             ReadError(image.ReadErrorCode);
         }
         const EntryListing listing = DescribeEntry(image, settings);
+        if (table.ArchiveColumn)
+            out << table.Archive << '\t';
         PrintListingLine(out, listing);
         ++counts.Listed;
         if (listing.Damaged())
             ++counts.Damaged;
     }
+    out << std::flush;
     return counts;
 }

@@ -9,16 +9,31 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 struct ListCounts {
     std::uint32_t Listed = 0;
     std::uint32_t Damaged = 0;
 };
 
-// Prints the column titles, then the line of every entry of `archive` in index order
-// (of those in `taken`, when given), to standard output without colour. Reads only the
-// start of each entry. A failed read ends the listing with the fatal read message.
-ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken);
+// Where an archive's lines go. On a console each archive's block has its own header
+// line; a file that gathers several archives has one header line for them all, and each
+// line starts with the archive's folder name, so the file stays one table.
+struct ListingTable {
+    std::ostream* Out = nullptr;
+    bool Header = true;           // the column titles before this archive's lines
+    bool ArchiveColumn = false;   // `Archive` and a tab before every line
+    std::string Archive;          // the archive's folder name, as an export names it
+};
 
+// Prints the column titles (when the table asks for them), then the line of every entry
+// of `archive` in index order (of those in `taken`, when given), without colour. Reads
+// only the start of each entry. A failed read ends the listing with the fatal read
+// message.
+ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken,
+                       const ListingTable& table);
+
+// The column titles, their line end included.
+void PrintListingHeader(std::ostream& out, bool archiveColumn);
 // One entry's line, its end included.
 void PrintListingLine(std::ostream& out, const EntryListing& listing);

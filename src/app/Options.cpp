@@ -3,8 +3,11 @@
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <iterator>
+#include <set>
 
 namespace Pell {
 namespace Console {
@@ -21,6 +24,16 @@ namespace {
 
 constexpr std::size_t MaxPatternBytes = 255;
 
+const char* const KnownNames[] = {"-f", "-o",   "-n",    "-nf",   "-u",    "-a", "-p",     "-d", "-ra",
+                                  "-l", "-png", "-list", "-only", "-html", "-h", "--help", "-?"};
+// The options that take the word after them when archives are bare words.
+const char* const ValueNames[] = {"-o", "-only"};
+
+bool IsOneOf(const char* argument, const char* const* names, std::size_t count)
+{
+    return std::any_of(names, names + count, [&](const char* name) { return std::strcmp(argument, name) == 0; });
+}
+
 // A dash followed by something other than a digit; "-5" is a value, not a name.
 bool IsOptionName(const char* argument)
 {
@@ -36,20 +49,55 @@ bool HasOptionName(int argc, const char* const* argv)
     return false;
 }
 
+bool HasArgument(int argc, const char* const* argv, const char* wanted)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] != nullptr && std::strcmp(argv[i], wanted) == 0)
+            return true;
+    return false;
+}
+
+// A typo such as "--png" would otherwise cost a whole export without what was asked for.
+void PrintUnknownNames(int argc, const char* const* argv)
+{
+    std::set<std::string> told;
+    for (int i = 1; i < argc; ++i) {
+        if (!IsOptionName(argv[i]) || IsOneOf(argv[i], KnownNames, std::size(KnownNames)) ||
+            !told.insert(argv[i]).second)
+            continue;
+        std::cout << DarkYellow << "Unknown Option Ignored: " << Grey << argv[i] << GreyEndl;
+    }
+}
+
+void PrintMissing(const char* name)
+{
+    std::cout << Red << "Error: " << DarkGrey << "Required Argument Not Found: " << Red << name << GreyEndl;
+    PrintUsage();
+}
+
 } // namespace
 
-void ParseArguments(OptionTable& table, int argc, const char* const* argv)
+void ParseArguments(OptionTable& table, int argc, const char* const* argv, std::vector<std::string>* archives)
 {
     table.clear();
+    if (archives != nullptr)
+        archives->clear();
     int i = 1;
     while (i < argc) {
-        if (!IsOptionName(argv[i])) {
+        if (argv[i] == nullptr) {
             ++i;
             continue;
         }
+        if (!IsOptionName(argv[i])) {
+            if (archives != nullptr)
+                archives->push_back(argv[i]);
+            ++i;
+            continue;
+        }
+        const bool takesValue = archives == nullptr || IsOneOf(argv[i], ValueNames, std::size(ValueNames));
         std::string value;
         int next = i + 1;
-        if (next < argc && argv[next] != nullptr && !IsOptionName(argv[next])) {
+        if (takesValue && next < argc && argv[next] != nullptr && !IsOptionName(argv[next])) {
             value = argv[next];
             ++next;
         }
@@ -87,17 +135,24 @@ bool ParseOptions(int argc, const char* const* argv)
         Options.InputPath = Options.Archives.front().c_str();
         return true;
     }
+    PrintUnknownNames(argc, argv);
     OptionTable table;
-    ParseArguments(table, argc, argv);
-    try {
-        Options.InputPath = GetOptionValue(table, "-f", true).c_str();
-    } catch (const Pell::Console::CmdLineNotFnd& missing) {
-        std::cout << Red << "Error: " << DarkGrey << "Required Argument Not Found: " << Red << missing.Name
-                  << GreyEndl;
-        PrintUsage();
-        return false;
+    // Without -f, the words that are not option values are the archives: what a shortcut
+    // whose target holds options passes when files are dropped onto it.
+    std::vector<std::string> bareArchives;
+    ParseArguments(table, argc, argv, HasArgument(argc, argv, "-f") ? nullptr : &bareArchives);
+    if (bareArchives.empty()) {
+        try {
+            Options.InputPath = GetOptionValue(table, "-f", true).c_str();
+        } catch (const Pell::Console::CmdLineNotFnd& missing) {
+            PrintMissing(missing.Name);
+            return false;
+        }
+        Options.Archives = GetOptionValues(table, "-f");
+    } else {
+        Options.Archives = bareArchives;
+        Options.InputPath = bareArchives.front().c_str();
     }
-    Options.Archives = GetOptionValues(table, "-f");
     Options.OnlyPatterns = GetOptionValues(table, "-only");
     for (const std::string& pattern : Options.OnlyPatterns)
         if (pattern.empty() || pattern.size() > MaxPatternBytes) {
@@ -143,6 +198,12 @@ void PrintUsage()
     out << "\t(opt)\t-list\tList the textures instead of exporting them" << '\n';
     out << "\t(opt)\t-only\tExport only textures whose name or key matches, e.g. -only \"rock*\"" << '\n';
     out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
+    out << "\tArchives may also be folders or patterns such as *.ipak, and may follow the options" << '\n';
+}
+
+bool RequestsListing(int argc, const char* const* argv)
+{
+    return argc >= 3 && HasArgument(argc, argv, "-list");
 }
 
 bool IsHelpRequest(const char* argument)

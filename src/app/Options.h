@@ -25,7 +25,11 @@ public:
 // occurrences ("" where none did), in the order given.
 using OptionTable = std::map<std::string, std::vector<std::string>>;
 
-void ParseArguments(OptionTable& table, int argc, const char* const* argv);
+// Every option name becomes a key. Without `archives`, each name takes the word after it
+// as its value and other words are ignored; with it, only -o and -only take a value and
+// every other word is an archive, in the order given.
+void ParseArguments(OptionTable& table, int argc, const char* const* argv,
+                    std::vector<std::string>* archives = nullptr);
 bool HasOption(const OptionTable& table, const char* name);
 // The value of the first occurrence. Throws Pell::Console::CmdLineNotFnd when `name` is
 // absent and required.
@@ -33,9 +37,14 @@ std::string GetOptionValue(const OptionTable& table, const char* name, bool requ
 // The values of every occurrence; empty when `name` is absent.
 std::vector<std::string> GetOptionValues(const OptionTable& table, const char* name);
 // Fills Options and FlipNormals; false (after printing the error and the usage text)
-// when "-f" is missing or an "-only" pattern is empty or too long. A command line
-// without any option name is a list of archives, as a drop of several files gives.
+// when no archive is named or an "-only" pattern is empty or too long. A command line
+// without any option name is a list of archives, as a drop of several files gives; one
+// with options but without "-f" takes its bare words as the archives. Each option name
+// the tool does not know is reported once, first, and otherwise ignored.
 bool ParseOptions(int argc, const char* const* argv);
 void PrintUsage();
+// Whether the command line asks for -list, known before it is parsed (and before the
+// banner is printed, which a listing into a file sends elsewhere).
+bool RequestsListing(int argc, const char* const* argv);
 // A single argument that asks for help rather than naming an archive.
 bool IsHelpRequest(const char* argument);

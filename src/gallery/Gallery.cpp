@@ -28,8 +28,8 @@ bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::stri
 
 } // namespace
 
-Gallery::Gallery(std::string archiveName, std::string runOptions)
-    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions))
+Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage)
+    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions)), runPage_(std::move(runPage))
 {
 }
 
@@ -122,6 +122,7 @@ void Gallery::OutputsFinished(WriteStage& stage)
         GalleryHeading heading;
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
+        heading.RunPage = runPage_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
         if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             pagePath_ = path;

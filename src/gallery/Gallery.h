@@ -16,8 +16,9 @@
 class Gallery final : public WriteListener {
 public:
     // `archiveName` (the archive's file name) and `runOptions` (the options the run was
-    // given) head the page.
-    Gallery(std::string archiveName, std::string runOptions);
+    // given) head the page; `runPage`, when not empty, is the page of the run's archives
+    // relative to this one, which the page links back to.
+    Gallery(std::string archiveName, std::string runOptions, std::string runPage);
 
     bool MakesPictures() const override { return true; }
     // Starts the texture's card and copies its thumbnail's level before the writers
@@ -40,6 +41,7 @@ private:
 
     std::string archiveName_;
     std::string runOptions_;
+    std::string runPage_;
     // A card for every texture taken, in index order; only those exported are shown.
     std::vector<GalleryCard> cards_;
     std::vector<std::int32_t> cardEntries_;

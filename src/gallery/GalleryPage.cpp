@@ -1,69 +1,16 @@
 #include "gallery/GalleryPage.h"
 
+#include "gallery/GalleryPageAssets.h"
+#include "gallery/GalleryRecords.h"
+
+#include <algorithm>
 #include <set>
 
 namespace {
 
-constexpr const char* Style = R"(<style>
-:root{color-scheme:light dark;--line:#8884;--dim:#888}
-*{box-sizing:border-box}
-body{margin:0;font:14px/1.4 system-ui,sans-serif}
-header{position:sticky;top:0;z-index:1;padding:12px 16px;background:Canvas;border-bottom:1px solid var(--line)}
-h1{margin:0 0 4px;font-size:18px;word-break:break-all}
-.summary,.options{margin:0;color:var(--dim)}
-.tools{display:flex;flex-wrap:wrap;gap:8px;align-items:center;margin-top:8px}
-.tools input{flex:1 1 240px;max-width:420px;padding:4px 8px;font:inherit}
-.tools select{padding:4px;font:inherit}
-[hidden]{display:none!important}
-#cards{display:grid;grid-template-columns:repeat(auto-fill,minmax(180px,1fr));gap:12px;margin:0;padding:16px;list-style:none}
-.card{display:flex;flex-direction:column;gap:4px;padding:8px;border:1px solid var(--line);border-radius:6px;content-visibility:auto;contain-intrinsic-size:180px 230px}
-.thumb{display:flex;align-items:center;justify-content:center;height:160px;border-radius:4px;
-background:repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/16px 16px}
-.thumb img{width:100%;height:100%;object-fit:contain;image-rendering:pixelated}
-.thumb.none{color:#555;font-size:12px}
-.name{font-weight:600;word-break:break-all}
-.meta{color:var(--dim);font-size:12px}
-.tag{display:inline-block;margin:0 4px 0 0;padding:0 6px;border-radius:8px;background:#8883;font-size:11px}
-.archives{margin:0;padding:16px;list-style:none}
-.archives li{padding:8px 0;border-bottom:1px solid var(--line)}
-</style>
-)";
-
-// Filters the cards; everything it needs is in the markup, so without it every card shows.
-constexpr const char* Script = R"(<script>
-(function () {
-  var cards = Array.prototype.slice.call(document.querySelectorAll('#cards > li'));
-  var names = cards.map(function (c) { return c.querySelector('.name').textContent.toLowerCase(); });
-  var keys = cards.map(function (c) { return c.getAttribute('data-key'); });
-  var formats = cards.map(function (c) { return c.getAttribute('data-format'); });
-  var search = document.getElementById('q'), format = document.getElementById('format');
-  var shown = document.getElementById('shown');
-  function apply() {
-    var q = search.value.toLowerCase(), f = format.value, n = 0;
-    for (var i = 0; i < cards.length; i++) {
-      var show = (!f || formats[i] === f) && (!q || names[i].indexOf(q) >= 0 || keys[i].indexOf(q) >= 0);
-      cards[i].hidden = !show;
-      if (show) n++;
-    }
-    shown.textContent = n + ' of ' + cards.length + ' shown';
-  }
-  function fromAddress() {
-    var m = /^#q=(.*)$/.exec(location.hash);
-    if (!m) return;
-    try { search.value = decodeURIComponent(m[1]); } catch (e) { search.value = m[1]; }
-  }
-  search.addEventListener('input', function () {
-    try { history.replaceState(null, '', search.value ? '#q=' + encodeURIComponent(search.value) : '#'); } catch (e) {}
-    apply();
-  });
-  format.addEventListener('change', apply);
-  window.addEventListener('hashchange', function () { fromAddress(); apply(); });
-  document.getElementById('tools').hidden = false;
-  fromAddress();
-  apply();
-})();
-</script>
-)";
+// Without scripts the page lists this many cards: enough to be useful, few enough that
+// the browser lays them out at once whatever the archive holds.
+constexpr std::size_t StaticCardCount = 200;
 
 void AppendHead(std::string& page, const std::string& title)
 {
@@ -71,7 +18,7 @@ void AppendHead(std::string& page, const std::string& title)
             "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<title>";
     page += EscapeHtml(title);
     page += "</title>\n";
-    page += Style;
+    page += GalleryStyle;
     page += "</head>\n<body>\n";
 }
 
@@ -106,7 +53,8 @@ void AppendCard(std::string& page, const GalleryCard& card)
                 "\" width=\"" + std::to_string(card.ThumbWidth) + "\" height=\"" + std::to_string(card.ThumbHeight) +
                 "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></a>";
     }
-    page += "<a class=\"name\" href=\"" + link + "\">" + EscapeHtml(card.FileName) + "</a>";
+    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\">" +
+            BreakableName(card.FileName) + "</a>";
     page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + std::to_string(card.Width) +
             " \xC3\x97 " + std::to_string(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
             (card.Levels == 1 ? " level" : " levels") + " \xC2\xB7 key " + std::to_string(card.Key) + "</span>";
@@ -120,11 +68,16 @@ void AppendCard(std::string& page, const GalleryCard& card)
     page += "</li>\n";
 }
 
-void AppendTools(std::string& page, const std::vector<GalleryCard>& cards)
+std::vector<std::string> FormatsOf(const std::vector<GalleryCard>& cards)
 {
     std::set<std::string> formats;
     for (const GalleryCard& card : cards)
         formats.insert(card.Format);
+    return std::vector<std::string>(formats.begin(), formats.end());
+}
+
+void AppendTools(std::string& page, const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
+{
     page += "<div class=\"tools\" id=\"tools\" hidden>"
             "<input id=\"q\" type=\"search\" placeholder=\"Search by name or key\" aria-label=\"Search by name or key\" "
             "autocomplete=\"off\">"
@@ -153,6 +106,23 @@ std::string EscapeHtml(std::string_view text)
     return escaped;
 }
 
+std::string BreakableName(std::string_view name)
+{
+    std::string markup;
+    markup.reserve(name.size() + 16);
+    for (std::size_t begin = 0; begin < name.size();) {
+        const std::size_t end = name.find_first_of("_.-", begin);
+        if (end == std::string_view::npos) {
+            markup += EscapeHtml(name.substr(begin));
+            break;
+        }
+        markup += EscapeHtml(name.substr(begin, end + 1 - begin));
+        markup += "<wbr>";
+        begin = end + 1;
+    }
+    return markup;
+}
+
 std::string PathToUrl(std::string_view path)
 {
     static const char Hex[] = "0123456789ABCDEF";
@@ -176,19 +146,32 @@ std::string PathToUrl(std::string_view path)
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards)
 {
+    const std::vector<std::string> formats = FormatsOf(cards);
+    const std::size_t listed = std::min(cards.size(), StaticCardCount);
     std::string page;
-    page.reserve(4096 + cards.size() * 640);
+    page.reserve(16384 + listed * 640 + cards.size() * 96);
     AppendHead(page, heading.ArchiveName + " \xE2\x80\x94 textures");
-    page += "<header>\n<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
+    page += "<header>\n";
+    if (!heading.RunPage.empty())
+        page += "<p class=\"up\"><a href=\"" + EscapeHtml(PathToUrl(heading.RunPage)) +
+                "\">\xE2\x86\x90 All archives of this run</a></p>\n";
+    page += "<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
     page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
-    AppendTools(page, cards);
+    AppendTools(page, cards, formats);
     page += "</header>\n<ul id=\"cards\">\n";
-    for (const GalleryCard& card : cards)
-        AppendCard(page, card);
-    page += "</ul>\n";
-    page += Script;
+    for (std::size_t i = 0; i < listed; ++i)
+        AppendCard(page, cards[i]);
+    page += "</ul>\n<p class=\"none\" id=\"none\" hidden></p>\n";
+    if (listed < cards.size())
+        page += "<p class=\"rest\" id=\"rest\">These are the first " + std::to_string(listed) + " of " +
+                std::to_string(cards.size()) +
+                " textures, in archive order. Allow scripts to see and search all of them.</p>\n";
+    page += "<script type=\"application/json\" id=\"records\">";
+    page += GalleryRecordsJson(cards, formats);
+    page += "</script>\n";
+    page += GalleryScript;
     page += "</body>\n</html>\n";
     return page;
 }

@@ -1,8 +1,10 @@
 // The markup of the gallery: index.html, one page that shows every exported texture as a
 // card with its thumbnail, and the page that links the galleries of several archives.
 // Pure functions from records to text; the style and the script are inside the page, so
-// it opens from the disk with no network, and the cards are in the markup, so it reads
-// with scripts off (the script only filters).
+// it opens from the disk with no network. Every card is in the page as data, and the
+// script puts into the document only those near the view, so the page opens as fast for
+// 100,000 textures as for 100; the first cards are also in the markup, so it reads with
+// scripts off.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,7 @@ struct GalleryHeading {
     std::string ArchiveName; // the archive's file name
     std::string Options;     // the run's options as typed, e.g. "-n -html"
     GalleryCounts Counts;
+    std::string RunPage;     // the page of the run's archives, relative to this one; empty when none
 };
 
 // One archive's gallery on the page of several archives.
@@ -51,6 +54,9 @@ std::string EscapeHtml(std::string_view text);
 // A relative path as a URL: every byte outside the unreserved set and "/" is
 // percent-encoded, so "#", "?" and "%" in names stay part of the path.
 std::string PathToUrl(std::string_view path);
+// A file name as element content in which a line may break after "_", "." or "-" (a <wbr>
+// there), so a long name wraps between its words rather than inside one.
+std::string BreakableName(std::string_view name);
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards);
 std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives);

@@ -33,11 +33,16 @@ IPakEntry DecodeEntry(const unsigned char* bytes)
     return IPakEntry{LoadLE32(bytes), LoadLE32(bytes + 4), LoadLE32(bytes + 8), LoadLE32(bytes + 12)};
 }
 
-bool HasIPakExtension(const IPakArchive& archive)
+bool HasIPakExtension(const char* path)
 {
     Pell::xStr extension;
-    archive.Path.ExtractFileExtension(extension);
+    Pell::xStr(path).ExtractFileExtension(extension);
     return Pell::xStr::Cmp(extension, "ipak") == 0;
+}
+
+bool HasIPakExtension(const IPakArchive& archive)
+{
+    return HasIPakExtension(archive.Path.c_str());
 }
 
 bool ReadHeader(IPakArchive& archive)

@@ -5,6 +5,7 @@
 
 // True when the archive path's extension is "ipak" (letter case ignored).
 bool HasIPakExtension(const IPakArchive& archive);
+bool HasIPakExtension(const char* path);
 // Reads and checks the header and section table from the start of the file. False when
 // the file is not an archive this tool can read; a short read is fatal.
 bool ReadHeader(IPakArchive& archive);

@@ -47,6 +47,8 @@ void SetTextAttribute(std::ostream& out, int attribute);
 void SetWindowTitle(const char* title);
 // Waits for one key press without echo, but only when a person can press one.
 void WaitForKey();
+// True when standard output is a console (a terminal here), false for a file or a pipe.
+bool StandardOutputIsConsole();
 
 // ---- Files --------------------------------------------------------------------------
 

@@ -79,16 +79,61 @@ std::vector<std::string> RunReader(const std::string& script, const std::vector<
     return Lines(run.output);
 }
 
-// The file names of the cards in the page, in page order.
+// The file names of the cards in the page's markup, in page order (without the <wbr>
+// marks where a line may break).
 std::vector<std::string> CardNames(const std::string& page)
 {
     std::vector<std::string> names;
-    const std::string marker = "<a class=\"name\" href=\"";
+    const std::string marker = "<a class=\"name\" href=\"", breakMark = "<wbr>";
     for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
         const std::size_t begin = page.find('>', at) + 1;
-        names.push_back(page.substr(begin, page.find('<', begin) - begin));
+        std::string name = page.substr(begin, page.find("</a>", begin) - begin);
+        for (std::size_t mark = name.find(breakMark); mark != std::string::npos; mark = name.find(breakMark, mark))
+            name.erase(mark, breakMark.size());
+        names.push_back(name);
     }
     return names;
+}
+
+// What the browser probe reports of a page (see tests/browser/gallery_probe.html).
+struct BrowserView {
+    std::string shown, none, up, rest;
+    std::size_t inDocument = 0;
+    std::vector<std::string> cards;  // "NAME\tSIZE" of each card shown, in page order
+    std::vector<std::string> hidden; // names of the cards in the document but not shown
+    std::vector<std::string> breaks; // names that wrap, "|" where a line ends
+    std::vector<std::string> links;  // "NAME\tHREF\tSRC" of each card in the document
+    std::vector<std::string> other;  // anything else: an error, or no report at all
+};
+
+BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
+{
+    BrowserView view;
+    for (const std::string& line : RunReader("browser/gallery_in_browser.py", arguments)) {
+        const std::size_t tab = line.find('\t');
+        const std::string kind = line.substr(0, tab), rest = tab == std::string::npos ? "" : line.substr(tab + 1);
+        if (kind == "shown")
+            view.shown = rest;
+        else if (kind == "none")
+            view.none = rest;
+        else if (kind == "rest")
+            view.rest = rest;
+        else if (kind == "up")
+            view.up = rest;
+        else if (kind == "document")
+            view.inDocument = std::stoul(rest);
+        else if (kind == "card" && rest.compare(0, 2, "1\t") == 0)
+            view.cards.push_back(rest.substr(2));
+        else if (kind == "card")
+            view.hidden.push_back(rest.substr(2, rest.find('\t', 2) - 2));
+        else if (kind == "link")
+            view.links.push_back(rest);
+        else if (kind == "break")
+            view.breaks.push_back(rest);
+        else
+            view.other.push_back(line);
+    }
+    return view;
 }
 
 TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
@@ -128,19 +173,25 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
         EXPECT_EQ(read[i], std::string("ok ") + Cases[i].thumb) << Cases[i].file;
 
     // The browser loads every thumbnail at its size.
-    const std::vector<std::string> shown = RunReader("browser/gallery_in_browser.py", {out + "/index.html"});
-    ASSERT_EQ(shown.size(), CaseCount + 1) << ::testing::PrintToString(shown);
-    EXPECT_EQ(shown[0], "shown\t" + std::to_string(CaseCount) + " of " + std::to_string(CaseCount) + " shown");
-    for (std::size_t i = 0; i < CaseCount; ++i) {
-        std::istringstream size(Cases[i].thumb);
+    const BrowserView view = OpenInBrowser({out + "/index.html"});
+    EXPECT_EQ(view.other, std::vector<std::string>{});
+    EXPECT_EQ(view.shown, std::to_string(CaseCount) + " of " + std::to_string(CaseCount) + " shown");
+    EXPECT_EQ(view.up, "");
+    std::vector<std::string> expected, links;
+    for (const ThumbCase& c : Cases) {
+        std::istringstream size(c.thumb);
         std::string width, height;
         size >> width >> height;
-        EXPECT_EQ(shown[i + 1], "card\t1\t" + std::string(Cases[i].file) + "\t" + width + "x" + height);
+        expected.push_back(std::string(c.file) + "\t" + width + "x" + height);
+        links.push_back(std::string(c.file) + "\t" + c.file + "\tthumbs/" + Stem(c.file) + ".png");
     }
+    EXPECT_EQ(view.cards, expected);
+    EXPECT_EQ(view.links, links);
 }
 
 // The search box (filled from #q= in the address) and the format filter, in a browser;
-// names from the database are text, whatever characters they hold.
+// names from the database are text, whatever characters they hold; a search that finds
+// nothing says so; a long name wraps after "_", "." or "-", never inside a word.
 TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
 {
     if (!support::HostPythonAvailable())
@@ -148,13 +199,13 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
     support::TempDir dir;
     const std::string tool = support::CopyToolInto(dir.path());
     std::filesystem::create_directory(dir / "vEvoVizo");
-    std::ofstream(dir / "names.txt") << "1000\tRock & Roll's Caf\xC3\xA9\n1001\tstone_wall\n1002\tROCK_moss\n"
-                                        "1003\t<b>bold</b>\n";
+    std::ofstream(dir / "names.txt") << "1000\tRock & Roll's Caf\xC3\xA9\n1001\tstone_wall_with_moss_and_ivy-overgrown"
+                                        ".large\n1002\tROCK_moss\n1003\t<b>bold</b>\n";
     ASSERT_EQ(support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", dir / "vEvoVizo/names.pilk"}).exitCode, 0);
     WriteFile(dir / "n.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 8, 8)),
                                                 MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(RGBA8, 2, 2)),
                                                 MakeImage(Describe(BGR8, 2, 2))}));
-    const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-html", "-o", dir / "out"});
+    const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-png", "-html", "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run;
     const std::string page = dir / "out/index.html";
 
@@ -163,33 +214,97 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
         const char* format;
         const char* shown;
         const char* visible; // per card
+        const char* none;    // the message when nothing matches
     };
     const Filter filters[] = {
-        {"", nullptr, "5 of 5", "11111"},
-        {"rock", nullptr, "2 of 5", "10100"},
-        {"caf\xC3\x89", nullptr, "1 of 5", "10000"}, // non-ASCII, any case
-        {"& roll's", nullptr, "1 of 5", "10000"},
-        {"100", nullptr, "5 of 5", "11111"},          // keys
-        {"1004", nullptr, "1 of 5", "00001"},
-        {"nothing", nullptr, "0 of 5", "00000"},
-        {"", "DXT1", "2 of 5", "10100"},
-        {"rock", "DXT5", "0 of 5", "00000"},
-        {"o", "RGBA8", "1 of 5", "00010"},
+        {"", nullptr, "5 of 5", "11111", ""},
+        {"rock", nullptr, "2 of 5", "10100", ""},
+        {"caf\xC3\x89", nullptr, "1 of 5", "10000", ""}, // non-ASCII, any case
+        {"& roll's", nullptr, "1 of 5", "10000", ""},
+        {"100", nullptr, "5 of 5", "11111", ""},          // keys
+        {"1004", nullptr, "1 of 5", "00001", ""},
+        {"nothing <b>", nullptr, "0 of 5", "00000", "No texture matches \"nothing <b>\""},
+        {"", "DXT1", "2 of 5", "10100", ""},
+        {"rock", "DXT5", "0 of 5", "00000", "No texture matches \"rock\" among the DXT5 textures"},
+        {"o", "RGBA8", "1 of 5", "00010", ""},
     };
+    const std::string names[] = {"Rock & Roll's Caf\xC3\xA9.dds", "stone_wall_with_moss_and_ivy-overgrown.large.dds",
+                                 "ROCK_moss.dds", "_b_bold__b_.dds", "1004.dds"};
+    const char* const sizes[] = {"8x8", "8x8", "4x4", "2x2", "2x2"};
     for (const Filter& f : filters) {
-        std::vector<std::string> arguments{page, f.query};
-        if (f.format)
-            arguments.push_back(f.format);
-        const std::vector<std::string> shown = RunReader("browser/gallery_in_browser.py", arguments);
-        ASSERT_EQ(shown.size(), 6u) << f.query << ::testing::PrintToString(shown);
-        EXPECT_EQ(shown[0], std::string("shown\t") + f.shown + " shown") << f.query;
-        const std::string names[] = {"Rock & Roll's Caf\xC3\xA9.dds", "stone_wall.dds", "ROCK_moss.dds",
-                                     "_b_bold__b_.dds", "1004.dds"};
+        const BrowserView view = OpenInBrowser({page, f.query, f.format ? f.format : ""});
+        EXPECT_EQ(view.other, std::vector<std::string>{}) << f.query;
+        EXPECT_EQ(view.shown, std::string(f.shown) + " shown") << f.query;
+        EXPECT_EQ(view.none, f.none) << f.query;
+        std::vector<std::string> expected;
         for (std::size_t i = 0; i < 5; ++i)
-            EXPECT_EQ(shown[i + 1], std::string("card\t") + f.visible[i] + "\t" + names[i] + "\t" +
-                                        (i < 3 ? (i == 2 ? "4x4" : "8x8") : "2x2"))
-                << f.query << " " << (f.format ? f.format : "");
+            if (f.visible[i] == '1')
+                expected.push_back(names[i] + "\t" + sizes[i]);
+        EXPECT_EQ(view.cards, expected) << f.query << " " << (f.format ? f.format : "");
+        // Cards filtered out are not kept hidden in the document: they are not there.
+        EXPECT_EQ(view.hidden, std::vector<std::string>{}) << f.query;
     }
+
+    // The long name takes several lines of its card, each ending after a separator; names
+    // link to the pictures, with every character of a name that is not one in a URL encoded.
+    const BrowserView all = OpenInBrowser({page});
+    ASSERT_EQ(all.links.size(), 5u);
+    EXPECT_EQ(all.links[0], names[0] + "\tRock%20%26%20Roll%27s%20Caf%C3%A9.png\tthumbs/Rock%20%26%20Roll%27s%20Caf%C3%A9.png");
+    EXPECT_EQ(all.links[1], names[1] + "\tstone_wall_with_moss_and_ivy-overgrown.large.png\t"
+                                       "thumbs/stone_wall_with_moss_and_ivy-overgrown.large.png");
+    const auto wrapped = std::find_if(all.breaks.begin(), all.breaks.end(),
+                                      [](const std::string& name) { return name.rfind("stone_", 0) == 0; });
+    ASSERT_NE(wrapped, all.breaks.end()) << ::testing::PrintToString(all.breaks);
+    for (const std::string& name : all.breaks)
+        for (std::size_t at = name.find('|'); at != std::string::npos; at = name.find('|', at + 1))
+            EXPECT_NE(std::string("_.- ").find(name[at - 1]), std::string::npos) << name;
+}
+
+// A page of an archive's size: the document holds only the cards near the view, while the
+// search covers every texture and the scroll bar reaches the last one.
+TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+    constexpr std::uint32_t Count = 20000, FirstKey = 1000;
+    support::TempDir dir;
+    const Image tiny = MakeImage(Describe(DXT1, 4, 4));
+    WriteFile(dir / "big.ipak", ArchiveOfImages(std::vector<Image>(Count, tiny)));
+    const support::RunResult run = support::RunTool({"-f", dir / "big.ipak", "-l", "-html", "-o", dir / "out"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string page = dir / "out/index.html";
+    // Without scripts: the first cards, and a line that says the rest need them.
+    const std::string markup = ReadText(page);
+    const std::vector<std::string> listed = CardNames(markup);
+    ASSERT_EQ(listed.size(), 200u);
+    EXPECT_EQ(listed.back(), std::to_string(FirstKey + 199) + ".dds");
+    EXPECT_NE(markup.find("These are the first 200 of 20000 textures, in archive order."), std::string::npos);
+
+    const BrowserView plain = OpenInBrowser({page, "", "", "--no-scripts"});
+    EXPECT_EQ(plain.other, std::vector<std::string>{});
+    EXPECT_EQ(plain.shown, "20000 textures");
+    EXPECT_EQ(plain.rest, "These are the first 200 of 20000 textures, in archive order. Allow scripts to see and "
+                          "search all of them.");
+    ASSERT_EQ(plain.cards.size(), 200u);
+    EXPECT_EQ(plain.inDocument, 200u);
+    EXPECT_EQ(plain.cards.back(), listed.back() + "\t4x4");
+
+    // Typed a keystroke at a time, then scrolled to the end.
+    std::vector<std::string> matching;
+    for (std::uint32_t key = FirstKey; key < FirstKey + Count; ++key)
+        if (std::to_string(key).find("99") != std::string::npos)
+            matching.push_back(std::to_string(key) + ".dds\t4x4");
+    const BrowserView view = OpenInBrowser({page, "", "", "--type", "99", "--scroll-end"});
+    EXPECT_EQ(view.other, std::vector<std::string>{});
+    EXPECT_EQ(view.shown, std::to_string(matching.size()) + " of " + std::to_string(Count) + " shown");
+    ASSERT_FALSE(view.cards.empty());
+    EXPECT_LT(view.inDocument, 200u);
+    EXPECT_EQ(view.rest, "");
+    EXPECT_EQ(view.cards.back(), std::to_string(FirstKey + Count - 1) + ".dds\t4x4");
+    // The cards in the document are the last ones that match, in order.
+    ASSERT_LE(view.cards.size(), matching.size());
+    EXPECT_EQ(view.cards, std::vector<std::string>(matching.end() - static_cast<std::ptrdiff_t>(view.cards.size()),
+                                                   matching.end()));
 }
 
 // Without -html every file and every line of the run is what it was; with it and -png,
@@ -215,7 +330,7 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
     EXPECT_EQ(support::ListFiles(dir / "html"), written);
 
     const std::string page = ReadText(dir / "html/index.html");
-    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\">1011.tga</a>"), std::string::npos);
+    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\" title=\"1011.tga\">1011.<wbr>tga</a>"), std::string::npos);
     EXPECT_NE(page.find("<a class=\"thumb\" href=\"1000.png\"><img src=\"thumbs/1000.png\" width=\"32\" height=\"16\""),
               std::string::npos);
 }
@@ -310,6 +425,12 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
                                            "class=\"meta\">Exported: 1 \xC2\xB7");
     EXPECT_NE(base, std::string::npos) << runPage;
     EXPECT_LT(base, patch);
+    // Each archive's page leads back to the run's page.
+    if (support::HostPythonAvailable()) {
+        const BrowserView view = OpenInBrowser({out + "/patch/index.html"});
+        EXPECT_EQ(view.up, "file://" + (std::filesystem::canonical(out) / "index.html").string());
+        EXPECT_EQ(view.cards, std::vector<std::string>{"1000.dds\t2x2"});
+    }
 
     run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
     ASSERT_EQ(run.exitCode, 0) << run;
@@ -319,7 +440,7 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
                             dir / "list"});
     ASSERT_EQ(run.exitCode, 0) << run;
-    EXPECT_EQ(run.output.find("Gallery"), std::string::npos) << run;
+    EXPECT_EQ((run.output + run.errors).find("Gallery"), std::string::npos) << run;
     EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
     EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
 }

@@ -47,7 +47,6 @@ struct Row {
 std::string Lines(const ArchiveDescription& desc, const std::vector<Row>& rows, const std::vector<int>& indices)
 {
     std::ostringstream out;
-    out << "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
     for (int i : indices) {
         const Row& r = rows[static_cast<std::size_t>(i)];
         out << i << '\t' << 1000 + i << '\t' << r.name << '\t' << r.format << '\t' << r.width << '\t' << r.height
@@ -57,13 +56,21 @@ std::string Lines(const ArchiveDescription& desc, const std::vector<Row>& rows, 
     return out.str();
 }
 
-// The listing between the "iPack Contains" line and the "Listed" line, both included.
-std::string Listing(const std::string& output)
+const std::string Header = "Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\n";
+
+// Standard output is a pipe here, as with `-list > list.tsv`: it receives the table alone,
+// and every other line goes to standard error, the block's own lines together.
+void ExpectTableAndStatus(const support::RunResult& run, const std::string& table, std::uint32_t entries,
+                          std::uint32_t listed)
 {
-    const std::size_t start = output.find("iPack Contains: ");
-    const std::size_t end = output.find('\n', output.find("Listed: "));
-    EXPECT_NE(start, std::string::npos) << output;
-    return output.substr(start, end + 1 - start);
+    EXPECT_EQ(run.output, table);
+    EXPECT_NE(run.errors.find("iPack Contains: " + std::to_string(entries) + " iwi's\nListed: " +
+                              std::to_string(listed) + "\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.errors.rfind("**************************** Skyrend iPak Extractor", 0), 0u) << run.errors;
+    const std::string prompt = "Press Any Key to continue...";
+    EXPECT_EQ(run.errors.substr(run.errors.size() - prompt.size()), prompt) << run.errors;
 }
 
 const std::vector<Row> Unnamed = {
@@ -86,10 +93,9 @@ TEST(Listing, EveryKindOfEntryAndNothingWritten)
     WriteFile(dir / "all.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "all.ipak", "-list", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 1) << "a damaged entry";
-    EXPECT_EQ(Listing(run.output),
-              "iPack Contains: 10 iwi's\n" + Lines(desc, Unnamed, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "Listed: 10\n");
-    EXPECT_EQ(run.output.find("Running Export"), std::string::npos);
-    EXPECT_EQ(run.output.find("Export Stats"), std::string::npos);
+    ExpectTableAndStatus(run, Header + Lines(desc, Unnamed, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 10, 10);
+    EXPECT_EQ(run.errors.find("Running Export"), std::string::npos);
+    EXPECT_EQ(run.errors.find("Export Stats"), std::string::npos);
     EXPECT_FALSE(support::Exists(dir / "out"));
 }
 
@@ -100,7 +106,7 @@ TEST(Listing, NamesPrefixesAndNormalMapsAsTheExportWritesThem)
         support::CopyToolWithNames(dir.path(), {{1000, "rock_big"}, {1006, "cliff/normal:01"}, {1009, "broken"}});
     const ArchiveDescription desc = EveryKind();
     WriteFile(dir / "all.ipak", BuildArchive(desc));
-    const support::RunResult run = support::Run(tool, {"-f", dir / "all.ipak", "-list", "-n", "-p"});
+    const support::RunResult run = support::Run(tool, {"-f", dir / "all.ipak", "-list", "-n", "-p", "--png"});
     std::vector<Row> rows = Unnamed;
     rows[0].name = "rock_big";
     rows[0].file = "DXT1_rock_big.dds";
@@ -109,8 +115,9 @@ TEST(Listing, NamesPrefixesAndNormalMapsAsTheExportWritesThem)
     rows[9].name = "broken";
     for (std::size_t i = 1; i < 6; ++i)
         rows[i].file = rows[i].format + "_" + rows[i].file;
-    EXPECT_EQ(Listing(run.output),
-              "iPack Contains: 10 iwi's\n" + Lines(desc, rows, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) + "Listed: 10\n");
+    ExpectTableAndStatus(run, Header + Lines(desc, rows, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), 10, 10);
+    // A name the tool does not know is told with the rest, never in the table.
+    EXPECT_NE(run.errors.find("*\nUnknown Option Ignored: --png\n"), std::string::npos) << run.errors;
     EXPECT_FALSE(support::Exists(dir / "exported"));
 }
 
@@ -123,11 +130,29 @@ TEST(Listing, OnlyTheMatchingLinesAcrossArchives)
     const support::RunResult run =
         support::RunTool({"-f", dir / "a.ipak", "-f", dir / "b.ipak", "-list", "-l", "-only", "1001", "-only", "*5"});
     EXPECT_EQ(run.exitCode, 0) << "the damaged entry is not taken";
-    const std::string block = "iPack Contains: 10 iwi's\n" + Lines(desc, Unnamed, {1, 5}) + "Listed: 2\n";
-    EXPECT_EQ(Listing(run.output), block);
-    EXPECT_EQ(Listing(run.output.substr(run.output.find("b.ipak"))), block);
-    EXPECT_NE(run.output.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run;
-    EXPECT_EQ(run.output.find("Matched: "), std::string::npos);
+    // One table: one header line, each line led by its archive's folder name.
+    const std::string lines = Lines(desc, Unnamed, {1, 5});
+    std::string table = "Archive\t" + Header;
+    for (const char* archive : {"a", "b"})
+        for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1)
+            table += archive + ("\t" + lines.substr(at, lines.find('\n', at) + 1 - at));
+    EXPECT_EQ(run.output, table);
+    EXPECT_NE(run.errors.find("b.ipak  OK\niPack Contains: 10 iwi's\nListed: 2\n"), std::string::npos) << run;
+    EXPECT_NE(run.errors.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run;
+    EXPECT_EQ(run.errors.find("Matched: "), std::string::npos);
+}
+
+TEST(Listing, GatheredTableKeepsItsHeaderWhenAnArchiveIsRefused)
+{
+    support::TempDir dir;
+    const ArchiveDescription desc = EveryKind();
+    WriteFile(dir / "a.ipak", BuildArchive(desc));
+    const support::RunResult run =
+        support::RunTool({"-list", "-l", "-only", "1004", dir / "missing.ipak", dir / "a.ipak", dir / "a.ipak"});
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string line = Lines(desc, Unnamed, {4});
+    EXPECT_EQ(run.output, "Archive\t" + Header + "a\t" + line + "a (2)\t" + line);
+    EXPECT_NE(run.errors.find("File Not Valid: " + dir / "missing.ipak" + "\n"), std::string::npos) << run;
 }
 
 TEST(Listing, HeaderSpreadOverSeveralBlocks)

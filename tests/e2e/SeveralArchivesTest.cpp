@@ -85,6 +85,10 @@ TEST(SeveralArchives, EachBlockAndFolderIsWhatItsOwnRunMakes)
         single.insert(single.end(), flags.begin(), flags.end());
         alone = Split(support::RunTool(single));
         expectedBody += alone.body;
+        // Among several, a refused archive is named: it has no Loading line that would.
+        const std::string refused = "File Not Valid";
+        if (alone.body.size() >= refused.size() && alone.body.substr(alone.body.size() - refused.size()) == refused)
+            expectedBody += ": " + archives.paths[i];
         if (alone.body.back() != '\n') // a block cut short ends mid-line
             expectedBody += '\n';
         arguments.insert(arguments.end(), {"-f", archives.paths[i]});
@@ -98,7 +102,7 @@ TEST(SeveralArchives, EachBlockAndFolderIsWhatItsOwnRunMakes)
     const Transcript together = Split(run);
     EXPECT_EQ(together.banner, alone.banner);
     EXPECT_EQ(together.body, expectedBody);
-    EXPECT_NE(together.body.find("File Not Valid\n"), std::string::npos);
+    EXPECT_NE(together.body.find("File Not Valid: " + archives.paths[1] + "\n"), std::string::npos);
     EXPECT_NE(together.body.find("Read Error: "), std::string::npos);
 
     for (std::size_t i = 0; i < folders.size(); ++i)

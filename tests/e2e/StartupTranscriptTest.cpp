@@ -30,13 +30,18 @@ TEST_P(Startup, PrintsItsTranscriptAndExitStatus)
     const support::RunResult run = RunTool(arguments);
     EXPECT_EQ(run.exitCode, GetParam().exitCode);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "colour escapes in piped output";
-    EXPECT_GOLDEN(GetParam().golden, run.output);
+    // A refused archive is named by its path, which holds the temporary folder.
+    std::string transcript = run.output;
+    for (std::size_t at = transcript.find(dir.path()); at != std::string::npos; at = transcript.find(dir.path(), at))
+        transcript.replace(at, dir.path().size(), "@");
+    EXPECT_GOLDEN(GetParam().golden, transcript);
 }
 
 const StartupCase Cases[] = {
     {"no_arguments", {}, 0},
     {"help", {"--help"}, 0},
-    {"missing_file_option", {"P", "-d"}, 2},
+    {"missing_file_option", {"-d", "-o", "P"}, 2},
+    {"unknown_options", {"-f", "@/nowhere.ipak", "--png", "-l", "-PNG", "--png"}, 1},
     {"path_does_not_exist", {"@/nowhere.ipak"}, 1},
     {"single_dash_argument_is_a_path", {"-d"}, 1},
     {"empty_file_option", {"-f", "-d", "-l"}, 1},

@@ -12,6 +12,14 @@ TEST(GalleryMarkup, EscapesEveryMarkupCharacterAndEncodesPaths)
     EXPECT_EQ(PathToUrl("Caf\xC3\xA9-1_2~.dds"), "Caf%C3%A9-1_2~.dds");
 }
 
+TEST(GalleryMarkup, NamesMayBreakAfterTheirSeparatorsOnly)
+{
+    EXPECT_EQ(BreakableName("demo_alpha_removed.dds"), "demo_<wbr>alpha_<wbr>removed.<wbr>dds");
+    EXPECT_EQ(BreakableName("a-b<c>_"), "a-<wbr>b&lt;c&gt;_<wbr>");
+    EXPECT_EQ(BreakableName("plain"), "plain");
+    EXPECT_EQ(BreakableName(""), "");
+}
+
 GalleryCard Card(const std::string& name, const std::string& format)
 {
     GalleryCard card;
@@ -54,12 +62,13 @@ TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
         "src=\"thumbs/%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.png\" width=\"64\" height=\"32\" "
         "loading=\"lazy\" decoding=\"async\" alt=\"\"></a>");
     EXPECT_NE(first, std::string::npos) << page;
-    EXPECT_NE(page.find(">&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
+    EXPECT_NE(page.find("title=\"&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds\">&lt;img src=x "
+                        "onerror=alert(1)&gt;&amp;&#39;.<wbr>dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
                         "128 \xC3\x97 64 \xC2\xB7 8 levels \xC2\xB7 key 1234</span><span><span class=\"tag\">cube "
                         "map</span><span class=\"tag\">alpha removed</span></span></li>"),
               std::string::npos);
     const std::size_t second = page.find("<span class=\"thumb none\">no thumbnail</span><a class=\"name\" "
-                                         "href=\"rock.png\">rock.dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
+                                         "href=\"rock.png\" title=\"rock.dds\">rock.<wbr>dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
                                          "\xC3\x97 64 \xC2\xB7 1 level");
     EXPECT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
@@ -79,6 +88,10 @@ TEST(GalleryMarkup, WithoutTheDatabaseThereIsNoLinkedCount)
     const std::string page = GalleryPageText(heading, {});
     EXPECT_EQ(page.find("Linked"), std::string::npos);
     EXPECT_NE(page.find("Options: none"), std::string::npos);
+    EXPECT_EQ(page.find("class=\"up\""), std::string::npos);
+
+    heading.RunPage = "../index.html";
+    EXPECT_NE(GalleryPageText(heading, {}).find("<p class=\"up\"><a href=\"../index.html\">"), std::string::npos);
     EXPECT_NE(page.find("<ul id=\"cards\">\n</ul>"), std::string::npos);
 }
 

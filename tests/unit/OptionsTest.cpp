@@ -58,7 +58,10 @@ TEST_P(OptionCases, FillsTheOptionsRecord)
 
 const OptionCase Cases[] = {
     {"FlagBeforeFile", {"-d", "-f", "P"}, true, "P", "", true, false, false, 1},
-    {"StrayWordThenFlagMissesFile", {"P", "-d"}, false, "", "", false, false, false, 1},
+    {"WordThenFlagIsAnArchive", {"P", "-d"}, true, "P", "", true, false, false, 1},
+    {"FlagsWithoutAnyWordMissFile", {"-d", "-n"}, false, "", "", false, false, false, 1},
+    {"OutputValueIsNoArchive", {"-o", "out", "-u"}, false, "", "", false, false, false, 1},
+    {"FlagsDoNotSwallowWordsWithoutFile", {"-n", "P", "-u", "-o", "out"}, true, "P", "out", false, true, true, 1},
     {"FileWithoutValue", {"-f", "-d"}, true, "", "", true, false, false, 1},
     {"OutputWithoutValue", {"-f", "P", "-o"}, true, "P", "", false, false, false, 1},
     {"NegativeNumberIsAValue", {"-f", "P", "-o", "-5"}, true, "P", "-5", false, false, false, 1},
@@ -103,7 +106,7 @@ TEST(Options, PngAndPrefixAreDistinctNames)
 
 TEST(Options, MissingFileNamesTheOptionThenShowsUsage)
 {
-    const Parsed parsed = Parse({"P", "-d"});
+    const Parsed parsed = Parse({"-d", "-o", "P"});
     EXPECT_FALSE(parsed.accepted);
     EXPECT_EQ(parsed.output.rfind("Error: Required Argument Not Found: -f\n\nUsage:\n", 0), 0u) << parsed.output;
 }
@@ -139,6 +142,11 @@ const ArchivesCase ArchiveCases[] = {
     {"EveryPattern", {"-f", "A", "-only", "rock*", "-list", "-only", "-5"}, {"A"}, {"rock*", "-5"}},
     {"PatternOfUtf8", {"-f", "A", "-only", "камень*"}, {"A"}, {"камень*"}},
     {"ValueOfAnotherOptionStaysSo", {"-f", "A", "-o", "B"}, {"A"}, {}},
+    // Without -f: a shortcut's options, then the files dropped onto it.
+    {"ShortcutThenDroppedFiles", {"-png", "-html", "-n", "A", "B"}, {"A", "B"}, {}},
+    {"ValuesOfOutputAndOnlyAreNoArchives", {"-o", "out", "-only", "rock*", "A", "-only", "-5", "B"}, {"A", "B"},
+     {"rock*", "-5"}},
+    {"WordsLikeNumbersAreArchives", {"-d", "-5", "A"}, {"-5", "A"}, {}},
 };
 
 class ArchiveOptionCases : public ::testing::TestWithParam<ArchivesCase> {};
@@ -153,6 +161,44 @@ TEST_P(ArchiveOptionCases, CollectsArchivesAndPatterns)
 
 INSTANTIATE_TEST_SUITE_P(Options, ArchiveOptionCases, ::testing::ValuesIn(ArchiveCases),
                          [](const ::testing::TestParamInfo<ArchivesCase>& info) { return info.param.name; });
+
+TEST(Options, ShortcutFlagsAreSet)
+{
+    ASSERT_TRUE(Parse({"-png", "-html", "-n", "-list", "A"}).accepted);
+    EXPECT_TRUE(Options.WritePngs);
+    EXPECT_TRUE(Options.WriteGallery);
+    EXPECT_TRUE(Options.ExportNormals);
+    EXPECT_TRUE(Options.ListOnly);
+}
+
+TEST(Options, UnknownNamesAreReportedOnceEachInOrder)
+{
+    const Parsed parsed = Parse({"--png", "-f", "P", "-PNG", "word", "--png", "-htm", "-5", "-PNG"});
+    EXPECT_TRUE(parsed.accepted);
+    EXPECT_EQ(parsed.output, "Unknown Option Ignored: --png\nUnknown Option Ignored: -PNG\n"
+                             "Unknown Option Ignored: -htm\n");
+    EXPECT_FALSE(Options.WritePngs);
+    EXPECT_EQ(Options.Archives, std::vector<std::string>{"P"});
+
+    // Before the error when no archive is named; every known name is silent.
+    const Parsed missing = Parse({"-d", "-x"});
+    EXPECT_EQ(missing.output.rfind("Unknown Option Ignored: -x\nError: Required Argument Not Found: -f\n", 0), 0u)
+        << missing.output;
+    EXPECT_EQ(Parse({"-f", "P", "-o", "o", "-n", "-nf", "-u", "-a", "-p", "-d", "-ra", "-l", "-png", "-list",
+                     "-only", "x", "-html", "-h", "--help", "-?"})
+                  .output,
+              "");
+}
+
+TEST(Options, ListingIsKnownBeforeParsing)
+{
+    const char* listing[] = {"exe", "-f", "-list"};
+    const char* dropped[] = {"exe", "-list"};
+    const char* other[] = {"exe", "-f", "-l"};
+    EXPECT_TRUE(RequestsListing(3, listing));
+    EXPECT_FALSE(RequestsListing(2, dropped)); // a single argument is an archive's path
+    EXPECT_FALSE(RequestsListing(3, other));
+}
 
 TEST(Options, ListIsAFlag)
 {

@@ -29,7 +29,7 @@ void ResetAndReraise(int signalNumber)
 void InitConsole()
 {
     const char* noColor = std::getenv("NO_COLOR");
-    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    const bool terminal = StandardOutputIsConsole();
     colourEnabled = terminal && (noColor == nullptr || noColor[0] == '\0');
     titleEnabled = terminal;
     if (colourEnabled) {
@@ -62,6 +62,11 @@ void SetWindowTitle(const char* title)
 {
     if (titleEnabled)
         std::cout << "\x1b]0;" << title << '\a' << std::flush;
+}
+
+bool StandardOutputIsConsole()
+{
+    return isatty(STDOUT_FILENO) == 1;
 }
 
 void WaitForKey()

@@ -92,6 +92,11 @@ void SetWindowTitle(const char* title)
         SetConsoleTitleW(Widen(title).c_str());
 }
 
+bool StandardOutputIsConsole()
+{
+    return IsConsole(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
 void WaitForKey()
 {
     if (!IsConsole(GetStdHandle(STD_INPUT_HANDLE)))

@@ -15,6 +15,14 @@ DWORD Attributes(const char* path)
     return GetFileAttributesW(SystemPath(path).c_str());
 }
 
+// Every entry of `folder`. "C:" names the drive's current folder and "dir\" already ends
+// in a separator: neither takes another one.
+std::wstring EveryEntryOf(const std::string& folder)
+{
+    const bool ends = !folder.empty() && (IsPathSeparator(folder.back()) || folder.back() == ':');
+    return Widen((folder + (ends ? "*" : "\\*")).c_str());
+}
+
 struct Search {
     HANDLE handle;
     WIN32_FIND_DATAW found;
@@ -84,7 +92,7 @@ std::string ExecutableFolder()
 FolderSearch::FolderSearch(const char* folder) : handle_(nullptr), folder_(folder)
 {
     auto* search = new Search{};
-    search->handle = FindFirstFileW(Widen((folder_ + "\\*").c_str()).c_str(), &search->found);
+    search->handle = FindFirstFileW(EveryEntryOf(folder_).c_str(), &search->found);
     if (search->handle == INVALID_HANDLE_VALUE) {
         delete search;
         return;

@@ -1,0 +1,24 @@
+// The gallery's cards as data for the page's script: a JSON text that is safe inside a
+// <script> element, so the page holds every texture while the document holds only the
+// cards near the view.
+#pragma once
+
+#include "gallery/GalleryPage.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A JSON string of `text`: quotes, backslashes, control characters and also <, > and &
+// as \u escapes, so it cannot end or comment out the element it sits in; a byte that is
+// not part of a valid UTF-8 sequence becomes U+FFFD.
+std::string ScriptSafeJsonString(std::string_view text);
+
+// {"formats":[...],"cards":[...]}: `formats` the distinct formats in order, each card
+//   [name, url, link, thumb, thumbWidth, thumbHeight, format, width, height, levels, key, flags]
+// name: the file name as shown; url: its URL, 0 when the name is one already;
+// link: 0 the file's URL, 1 the file's URL with ".png" for its extension, else a URL;
+// thumb: 0 none, 1 "thumbs/" + the file's URL with ".png" for its extension, else a URL;
+// format: index into `formats`; flags: 1 cube map, 2 normal map, 4 alpha removed.
+// The short forms keep a page of 100,000 cards at a few megabytes; the script expands them.
+std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats);

@@ -1,0 +1,66 @@
+// The tool typed at a command prompt: cmd.exe passes a wildcard on as typed, and its
+// redirection makes standard output a file.
+#include "fixture/Fixture.h"
+#include "support/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+struct Prompt {
+    support::TempDir dir;
+    Prompt()
+    {
+        fs::create_directories(fs::u8path(dir / "zone/sub"));
+        WriteFile(dir / "zone/b.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8))}));
+        WriteFile(dir / "zone/A.IPAK", ArchiveOfImages({MakeImage(Describe(DXT5, 8, 8)), MakeImage(Describe(BGR8, 4, 4))}));
+        WriteFile(dir / "zone/notes.txt", Bytes(16, 'x'));
+        WriteFile(dir / "zone/sub/c.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 4, 4))}));
+        support::CopyToolInto(dir.path());
+    }
+    // `cmd /c LINE` in the test's folder, the tool's copy beside it.
+    support::RunResult Type(const std::string& line) const
+    {
+        const char* shell = std::getenv("ComSpec");
+        support::RunOptions options;
+        options.workingDirectory = dir.path();
+        return support::Run(shell != nullptr ? shell : "C:\\windows\\system32\\cmd.exe", {"/c", line}, options);
+    }
+};
+
+TEST(CommandPrompt, WildcardIsExpandedByTheTool)
+{
+    const Prompt prompt;
+    const support::RunResult run = prompt.Type("Pell_Skyrend_iPak.exe -l -o out zone\\*.ipak");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::size_t first = run.output.find("Loading: A.IPAK  OK");
+    const std::size_t second = run.output.find("Loading: b.ipak  OK");
+    EXPECT_NE(first, std::string::npos) << run.output;
+    EXPECT_LT(first, second) << run.output;
+    EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(support::ListFiles(prompt.dir / "out"), (std::vector<std::string>{"A", "b"}));
+    EXPECT_EQ(support::ListFiles(prompt.dir / "out/A"), (std::vector<std::string>{"1000.dds", "1001.dds"}));
+}
+
+TEST(CommandPrompt, ListingIntoAFileHoldsTheTableAlone)
+{
+    const Prompt prompt;
+    const support::RunResult run = prompt.Type("Pell_Skyrend_iPak.exe -list -l -f zone\\A.IPAK > list.tsv");
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("iPack Contains: 2 iwi's\nListed: 2\n"), std::string::npos) << run.errors;
+    const Bytes file = ReadFile(prompt.dir / "list.tsv");
+    const std::string text(file.begin(), file.end());
+    EXPECT_EQ(text.rfind("Index\tKey\tName\tFormat\tWidth\tHeight\tLevels\tKind\tStored\tFile\r\n0\t1000\t\tDXT5\t", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\r\n1\t1001\t\tBGR8\t4\t4\t1\ttexture\t"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 11), "\t1001.dds\r\n") << text;
+}
+
+} // namespace
