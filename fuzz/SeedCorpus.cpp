@@ -124,6 +124,10 @@ std::vector<Seed> CommandLineSeeds()
         {"-l", "-o", "out", ".", "*.IPAK", "?.ipak", "x*"},
         {"-list", "-l", "--png", "a.ipak", "..", "-5"},
         {"-d", "-o", "out", "-htm"},
+        {"-f", "...ipak", "-f", "..ipak", "-f", ".ipak", "-f", "n..ipak", "-f", "n .ipak", "-f", "aux.ipak", "-o",
+         "out", "-html"},
+        {"-f", "a.ipak", "-f", "A.ipak", "-f", "caf\xE9.ipak", "-f", "caf\xC3\xA9.ipak", "-f", "CAF\xC3\x89.ipak",
+         "-f", "CON.ipak", "-f", "nul.tar.ipak", "-png"},
     };
     std::vector<Seed> seeds;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -137,8 +141,13 @@ std::vector<Seed> DatabaseSeeds()
         {0, "zero"}, {7, ""}, {1000, "textures/stone"}, {1001, ".."}, {1002, "a:b*c?"},
         {0x7FFFFFFF, std::string(255, 'n')}, {0x80000000u, "top bit"}, {0xFFFFFFFFu, "last"}};
     const std::vector<Pilk::NameEntry> unsorted = {{50, "fifty"}, {10, "ten"}, {30, "thirty"}};
+    // Device words, names saved in the Windows code page beside their UTF-8 forms, case
+    // variants, trailing dots and blanks.
+    const std::vector<Pilk::NameEntry> windows = {
+        {1, "CON"}, {2, "nul.txt"}, {3, "Com1"}, {4, "caf\xE9"}, {5, "caf\xC3\xA9"}, {6, "CAF\xC3\x89"},
+        {7, "n ."}, {8, "\x80\x81\xFF"}, {9, "lpt9 .x"}, {10, "caf\xC3\xA9\xE9"}};
     const std::vector<std::pair<std::string, std::vector<Pilk::NameEntry>>> sets = {
-        {"sorted", sorted}, {"unsorted", unsorted}, {"empty", {}}};
+        {"sorted", sorted}, {"unsorted", unsorted}, {"empty", {}}, {"windows", windows}};
     const std::vector<std::pair<std::string, std::int16_t>> compressions = {
         {"plain", Pilk::CompressionNone}, {"lzss", Pilk::CompressionLzss}, {"huffman", Pilk::CompressionHuffman}};
     std::vector<Seed> seeds;

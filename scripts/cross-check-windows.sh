@@ -59,5 +59,24 @@ check update -n -u -a
 check pictures -n -p -png
 check gallery -n -p -png -html
 
+# Archives whose names Windows alters or takes for a device: the same folders on both.
+for name in "...ipak" "..ipak" ".ipak" "n..ipak" "n .ipak" "aux.ipak"; do cp demo.ipak "$name"; done
+check folders -l -html -f "...ipak" -f "..ipak" -f ".ipak" -f "n..ipak" -f "n .ipak" -f "aux.ipak"
+
+# Database names that Windows reserves, and a list saved in the Windows code page and in
+# UTF-8: the same file names on both, byte for byte.
+for encoding in 1252 utf8; do
+  if [ "$encoding" = 1252 ]; then e_acute=$'\xe9' e_grave=$'\xe8'; else e_acute=$'\xc3\xa9' e_grave=$'\xc3\xa8'; fi
+  printf '1000\tCON\n1001\tnul.txt\n1002\tCom1\n1003\tcaf%s\n1004\tcaf%s\n' "$e_acute" "$e_grave" >"names-$encoding.txt"
+  for side in lin win; do
+    "$linux/pilk-build" "names-$encoding.txt" "$side/vEvoVizo/names.pilk" >/dev/null
+  done
+  check "names-$encoding" -n -png -html
+done
+if ! diff -r out-lin-names-1252 out-lin-names-utf8 >/dev/null; then
+  echo "names: a list in the Windows code page names other files than the same list in UTF-8"
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
 echo "The Linux and the Windows tool agree"

@@ -1,14 +1,19 @@
 #include "app/EntrySelect.h"
 
 #include "foundation/Wildcard.h"
+#include "linker/NameLinker.h"
 #include "report/EntryListing.h"
 
 bool EntryMatches(const std::vector<std::string>& patterns, std::uint32_t key, const WriteSettings& settings)
 {
     const std::string name = LinkedNameOf(key, settings);
+    std::string stored;
+    if (!name.empty())
+        FindStoredName(key, stored);
     const std::string decimal = std::to_string(key);
     for (const std::string& pattern : patterns)
-        if ((!name.empty() && WildcardMatch(pattern, name)) || WildcardMatch(pattern, decimal))
+        if ((!name.empty() && (WildcardMatch(pattern, name) || WildcardMatch(pattern, stored))) ||
+            WildcardMatch(pattern, decimal))
             return true;
     return false;
 }

@@ -157,7 +157,7 @@ bool ParseOptions(int argc, const char* const* argv)
     for (const std::string& pattern : Options.OnlyPatterns)
         if (pattern.empty() || pattern.size() > MaxPatternBytes) {
             std::cout << Red << "Error: " << DarkGrey << "-only Needs A Pattern Of 1 To " << MaxPatternBytes
-                      << " Characters: " << Red << '"' << pattern << '"' << GreyEndl;
+                      << " Bytes: " << Red << '"' << pattern << '"' << GreyEndl;
             PrintUsage();
             return false;
         }

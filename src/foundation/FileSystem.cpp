@@ -5,21 +5,22 @@
 
 namespace Pell {
 
-std::string OutputFile::TemporaryPathFor(const char* finalPath)
+std::string OutputFile::TemporaryPathFor(const char* finalPath, std::uint64_t writer)
 {
     const std::string path(finalPath);
     std::size_t nameStart = 0;
     for (std::size_t i = 0; i < path.size(); ++i)
         if (Platform::IsPathSeparator(path[i]))
             nameStart = i + 1;
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".partial";
+    const std::string tag = writer == 0 ? std::string() : "." + std::to_string(writer);
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + tag + ".partial";
 }
 
-bool OutputFile::Create(const char* finalPath)
+bool OutputFile::Create(const char* finalPath, std::uint64_t writer)
 {
     Abandon();
     finalPath_ = finalPath;
-    temporaryPath_ = TemporaryPathFor(finalPath);
+    temporaryPath_ = TemporaryPathFor(finalPath, writer);
     failed_ = false;
     // Whatever an earlier, interrupted run left under the temporary name is replaced, not
     // written through: a link left there must not lead to the file behind it.

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool Create(const char* finalPath);
+    // `writer`, when not 0, is put in the temporary name: two writers that may write the
+    // same final name at once each give their own, so neither touches the other's file.
+    bool Create(const char* finalPath, std::uint64_t writer = 0);
     // False once any write has failed; later writes are then skipped.
     bool Write(const void* data, std::size_t count);
     // Closes and renames into place; false (and no file) when anything failed.
@@ -32,7 +35,7 @@ public:
 
     // The temporary name used for `finalPath`: hidden, and not ending in the final
     // extension, so folder counts and existence tests never take it for an output.
-    static std::string TemporaryPathFor(const char* finalPath);
+    static std::string TemporaryPathFor(const char* finalPath, std::uint64_t writer = 0);
 
 private:
     Platform::FileHandle file_ = Platform::InvalidFile;

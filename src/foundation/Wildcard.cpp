@@ -1,25 +1,9 @@
 #include "foundation/Wildcard.h"
 
+#include "foundation/CaseFold.h"
+#include "foundation/Utf8.h"
+
 #include <cstddef>
-
-namespace {
-
-char FoldAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Bytes of the character that starts at `at`: a lead byte and the continuation bytes
-// after it. A stray continuation byte counts as a character of its own.
-std::size_t CharacterLength(const std::string& text, std::size_t at)
-{
-    std::size_t end = at + 1;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        ++end;
-    return end - at;
-}
-
-} // namespace
 
 bool WildcardMatch(const std::string& pattern, const std::string& name)
 {
@@ -34,20 +18,26 @@ bool WildcardMatch(const std::string& pattern, const std::string& name)
             resumeAt = n;
             continue;
         }
+        char32_t wanted = 0, found = 0;
+        const std::size_t nameStep = DecodeCharacter(name, n, found);
         if (p < pattern.size() && pattern[p] == '?') {
             ++p;
-            n += CharacterLength(name, n);
+            n += nameStep;
             continue;
         }
-        if (p < pattern.size() && FoldAscii(pattern[p]) == FoldAscii(name[n])) {
-            ++p;
-            ++n;
-            continue;
+        if (p < pattern.size()) {
+            const std::size_t patternStep = DecodeCharacter(pattern, p, wanted);
+            if (FoldCase(wanted) == FoldCase(found)) {
+                p += patternStep;
+                n += nameStep;
+                continue;
+            }
         }
         if (starAt == std::string::npos)
             return false;
         p = starAt + 1;
-        resumeAt += CharacterLength(name, resumeAt);
+        char32_t skipped;
+        resumeAt += DecodeCharacter(name, resumeAt, skipped);
         n = resumeAt;
     }
     while (p < pattern.size() && pattern[p] == '*')

@@ -1,6 +1,5 @@
 #include "gallery/Thumbnail.h"
 
-#include "foundation/Memory.h"
 #include "texture/Ati2.h"
 #include "texture/DdsLayout.h"
 #include "texture/FormatDescriptors.h"
@@ -26,26 +25,16 @@ bool Fits(std::uint64_t width, std::uint64_t height)
     return width <= ThumbnailSide && height <= ThumbnailSide;
 }
 
-// Each thread reuses its storage from thumbnail to thumbnail.
-thread_local Picture Scratch;
-thread_local TgaImage NormalPixels;
-
-struct NormalPixelsRelease {
-    ~NormalPixelsRelease() { Mem_Free(NormalPixels.Pixels); }
-};
-
-bool BuildNormalLevel(const ThumbnailLevel& level, unsigned char* levelData, bool flip, Picture& picture)
+bool BuildNormalLevel(const ThumbnailLevel& level, unsigned char* levelData, bool flip, PictureScratch& scratch)
 {
-    thread_local NormalPixelsRelease release;
-    (void)release;
     ATI2 converter;
     converter.SetLevel(static_cast<std::uint32_t>(level.Header.Width), static_cast<std::uint32_t>(level.Header.Height),
-                       levelData, &NormalPixels);
+                       levelData, &scratch.NormalPixels);
     converter.Flip = flip;
     if (!converter.PrepareOutput())
         return false;
     converter.Convert();
-    return BuildNormalPicture(NormalPixels, picture);
+    return BuildNormalPicture(scratch.NormalPixels, scratch.Pixels);
 }
 
 } // namespace
@@ -125,25 +114,26 @@ void ReduceToFit(Picture& picture, std::uint32_t side)
     DropOpaqueAlpha(picture);
 }
 
-bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png,
-                        bool flipNormals)
+bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved,
+                        PictureScratch& scratch, EncodedPng& png, bool flipNormals)
 {
     try {
         const bool built = level.Header.Format == FormatNormal
-                               ? BuildNormalLevel(level, levelData, flipNormals, Scratch)
+                               ? BuildNormalLevel(level, levelData, flipNormals, scratch)
                                : BuildTexturePicture(level.Header, levelData + level.Bytes, level.Bytes, alphaRemoved,
-                                                     Scratch);
+                                                     scratch.Pixels);
         if (!built)
             return false;
-        ReduceToFit(Scratch, ThumbnailSide);
-        return EncodePng(Scratch, png);
+        ReduceToFit(scratch.Pixels, ThumbnailSide);
+        return EncodePng(scratch.Pixels, png);
     } catch (const std::bad_alloc&) {
-        Scratch = Picture{};
+        scratch.Pixels = Picture{};
         return false;
     }
 }
 
-bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, PictureScratch& scratch,
+                   EncodedPng& png)
 {
     const FormatDescriptor* const descriptor = FindFormatDescriptor(source.Header.Format);
     if (descriptor == nullptr || source.Header.Width <= 0 || source.Header.Height <= 0)
@@ -155,5 +145,5 @@ bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& byte
                   FacesOf(source.Header);
     // A level whose copy could not be had is empty.
     return bytes.size() == level.Bytes &&
-           EncodeThumbnailPng(level, bytes.data(), source.AlphaRemoved, png, source.FlipNormals);
+           EncodeThumbnailPng(level, bytes.data(), source.AlphaRemoved, scratch, png, source.FlipNormals);
 }

@@ -37,11 +37,13 @@ void ThumbnailSize(std::uint32_t width, std::uint32_t height, std::uint32_t& thu
 void ReduceToFit(Picture& picture, std::uint32_t side);
 
 // Decodes the level (`level.Bytes` bytes at `levelData`, rewritten in place for a normal
-// map that is flipped) and encodes its thumbnail. `alphaRemoved`: the .dds had its alpha
-// made opaque; `flipNormals`: a normal map's .tga is flipped. False when it cannot be made.
-bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved, EncodedPng& png,
-                        bool flipNormals = true);
+// map that is flipped) in `scratch` and encodes its thumbnail. `alphaRemoved`: the .dds
+// had its alpha made opaque; `flipNormals`: a normal map's .tga is flipped. False when it
+// cannot be made.
+bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, bool alphaRemoved,
+                        PictureScratch& scratch, EncodedPng& png, bool flipNormals = true);
 
 // The picture threads' recipe for a thumbnail: `bytes` holds the level whose header
 // `source` carries (a cube map: its six faces).
-bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png);
+bool MakeThumbnail(const PictureSource& source, std::vector<unsigned char>& bytes, PictureScratch& scratch,
+                   EncodedPng& png);

@@ -2,7 +2,9 @@
 
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Dir.h"
+#include "foundation/FileNameRules.h"
 #include "foundation/FileSystem.h"
+#include "foundation/Utf8.h"
 #include "linker/PilkReader.h"
 #include "platform/Platform.h"
 
@@ -22,33 +24,13 @@ NameTables& Linker()
     return linker;
 }
 
-bool IsForbiddenInFileName(unsigned char c)
+// The name as a file name holds it; empty when no file can carry it.
+std::string FileNameOf(const Pell::xStr& stored)
 {
-    switch (c) {
-    case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|':
-        return true;
-    default:
-        return c < 0x20 || c == 0x7F;
-    }
-}
-
-bool IsUsableName(const Pell::xStr& sanitised)
-{
-    return !sanitised.IsEmpty() && Pell::xStr::Cmp(sanitised, ".") != 0 && Pell::xStr::Cmp(sanitised, "..") != 0;
-}
-
-bool AppendSanitised(Pell::xStr& name, const Pell::xStr& stored)
-{
-    Pell::xStr clean;
-    clean.ReAllocate(stored.Length(), false);
-    for (unsigned i = 0; i < stored.Length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(stored.c_str()[i]);
-        clean += IsForbiddenInFileName(c) ? '_' : static_cast<char>(c);
-    }
-    if (!IsUsableName(clean))
-        return false;
-    name += clean;
-    return true;
+    std::string clean = CleanFileName(std::string(stored.c_str(), stored.Length()));
+    if (clean == "." || clean == "..")
+        clean.clear();
+    return clean;
 }
 
 const NameRecord* FindInTable(const NameTable& table, std::uint32_t key)
@@ -66,6 +48,34 @@ const NameRecord* FindInTable(const NameTable& table, std::uint32_t key)
             lo = mid + 1;
     }
     return nullptr;
+}
+
+// The first record for `key`, in load order, whose name a file can carry; `fileName`
+// receives that name as a file holds it.
+const NameRecord* FindLinkedRecord(std::uint32_t key, std::string& fileName)
+{
+    const NameTables& linker = Linker();
+    if (linker.ActiveCount != 0)
+        for (int t = 0; t < linker.TableCount; ++t) {
+            const NameRecord* record = FindInTable(linker.tables[t], key);
+            if (record == nullptr)
+                continue;
+            fileName = FileNameOf(record->Name);
+            if (!fileName.empty())
+                return record;
+        }
+    return nullptr;
+}
+
+// Names are UTF-8 from here on. A list saved in the Western Windows code page would
+// otherwise name files differently on each system, and merge names that differ only in
+// the bytes one of them cannot show.
+void StoreName(Pell::xStr& stored, const char* bytes, unsigned length)
+{
+    const std::string raw(bytes, length);
+    const std::string text = IsValidUtf8(raw) ? raw : Windows1252ToUtf8(raw);
+    stored.Truncate(0);
+    stored.Append(text.c_str(), static_cast<unsigned>(text.size()));
 }
 
 } // namespace
@@ -117,23 +127,30 @@ bool LoadNameTable(NameTable& table, Pell::xStr path)
             table.release();
             return false;
         }
-        table[r].Name.Truncate(0);
-        table[r].Name.Append(name, length);
+        StoreName(table[r].Name, name, length);
     }
     return true;
 }
 
 bool AppendLinkedName(Pell::xStr& name, std::uint32_t key)
 {
-    const NameTables& linker = Linker();
-    if (linker.ActiveCount != 0)
-        for (int t = 0; t < linker.TableCount; ++t) {
-            const NameRecord* record = FindInTable(linker.tables[t], key);
-            if (record != nullptr && AppendSanitised(name, record->Name))
-                return true;
-        }
+    std::string fileName;
+    if (FindLinkedRecord(key, fileName) != nullptr) {
+        name.Append(fileName.c_str(), static_cast<unsigned>(fileName.size()));
+        return true;
+    }
     name.AppendUnsigned(key);
     return false;
+}
+
+bool FindStoredName(std::uint32_t key, std::string& stored)
+{
+    std::string fileName;
+    const NameRecord* record = FindLinkedRecord(key, fileName);
+    if (record == nullptr)
+        return false;
+    stored.assign(record->Name.c_str(), record->Name.Length());
+    return true;
 }
 
 void FreeNameLinker()

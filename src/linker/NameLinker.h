@@ -8,6 +8,7 @@
 #include "foundation/xStr.h"
 
 #include <cstdint>
+#include <string>
 
 struct NameRecord {
     Pell::xStr Name;
@@ -34,15 +35,20 @@ bool LoadNameLinker(Pell::xStr folder);
 // Loads one database file into `table` (emptied first). False, with the table empty,
 // when the file cannot be opened or read, is not a database, or is damaged in any way
 // (its header disagrees with its size, an unknown compression, a broken stream, ...).
+// A name that is not valid UTF-8 is read, as a whole, as Windows-1252 and kept in UTF-8.
 bool LoadNameTable(NameTable& table, Pell::xStr path);
 
 // Appends the name for `key` to `name` and returns true. Tables are searched in load
 // order, each by binary search on the unsigned key; the first table that holds a usable
-// name wins. Names become file names, so '/', '\\', ':', '*', '?', '"', '<', '>', '|'
-// and control characters are appended as '_'; a name that is empty, "." or ".." after
-// that is unusable and the search goes on. When no table has a usable name, appends the
-// key in decimal and returns false.
+// name wins. Names become file names, cleaned by CleanFileName (FileNameRules.h): the
+// characters a file name cannot hold become '_', a device name Windows reserves gets '_'
+// after it. A name that is empty, "." or ".." after that is unusable and the search goes
+// on. When no table has a usable name, appends the key in decimal and returns false.
 bool AppendLinkedName(Pell::xStr& name, std::uint32_t key);
+
+// The name for `key` as the database holds it (in UTF-8, before cleaning): that of the
+// record AppendLinkedName takes. False when it takes none.
+bool FindStoredName(std::uint32_t key, std::string& stored);
 
 // Releases every table; later lookups find nothing.
 void FreeNameLinker();

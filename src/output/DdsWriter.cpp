@@ -59,17 +59,19 @@ struct Outputs {
 // Each file is kept on its own when update mode is off, so a texture kept from an earlier
 // run without -png still gets its .png. The main file is kept only when it has the size
 // this export would give it; a picture's size cannot be known before it is encoded, so a
-// picture is kept when it exists.
-Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const IwiHeader& header)
+// picture is kept when it exists. A name an earlier entry of this run was given is
+// written again: what stands under it is this run's, and the later entry replaces it.
+Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const IwiHeader& header, bool givenBefore)
 {
+    const bool rewrite = stage.Settings.UpdateExisting || givenBefore;
     Outputs outputs;
     outputs.Main = baseName;
     outputs.Main += OutputExtension(header.Format);
-    outputs.WriteMain = stage.Settings.UpdateExisting || !HoldsCompleteOutput(outputs.Main.c_str(), header);
+    outputs.WriteMain = rewrite || !HoldsCompleteOutput(outputs.Main.c_str(), header);
     if (stage.Settings.WritePngs) {
         outputs.Png = baseName;
         outputs.Png += ".png";
-        outputs.WritePng = stage.Settings.UpdateExisting || !Pell::Dir::FileExsits(outputs.Png.c_str());
+        outputs.WritePng = rewrite || !Pell::Dir::FileExsits(outputs.Png.c_str());
     }
     return outputs;
 }
@@ -110,12 +112,13 @@ bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& o
     return exported;
 }
 
-bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name)
+bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name,
+                  bool givenBefore)
 {
     const std::int32_t tag = image.Index;
     const IwiHeader& header = image.Header;
     const bool normalMap = header.Format == FormatNormal;
-    const Outputs outputs = PlanOutputs(stage, name, header);
+    const Outputs outputs = PlanOutputs(stage, name, header, givenBefore);
     if (!outputs.WriteMain && !outputs.WritePng)
         return true;
     if (normalMap)
@@ -164,13 +167,14 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
         return Refuse(stage.Counts.Undecodable);
     if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
         return Refuse(stage.Counts.Undecodable);
+    const bool givenBefore = stage.Names.GiveAgain(name);
     if (stage.Listeners.empty())
-        return WriteOutputs(stage, image, descriptor, name);
+        return WriteOutputs(stage, image, descriptor, name, givenBefore);
     // Listeners see the levels before the writers flip or rewrite them.
     const WrittenTexture texture = RecordOf(stage, image, name);
     for (WriteListener* listener : stage.Listeners)
         listener->TextureTaken(stage, texture);
-    const bool exported = WriteOutputs(stage, image, descriptor, name);
+    const bool exported = WriteOutputs(stage, image, descriptor, name, givenBefore);
     for (WriteListener* listener : stage.Listeners)
         listener->TextureDone(stage, exported);
     return exported;

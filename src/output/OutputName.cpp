@@ -4,6 +4,7 @@
 #include "ipak/IwiHeader.h"
 #include "linker/NameLinker.h"
 #include "output/WriteStage.h"
+#include "platform/Platform.h"
 
 Pell::xStr ComposeFileStem(const WriteSettings& settings, int formatCode, std::uint32_t nameKey, bool& linked)
 {
@@ -32,4 +33,9 @@ Pell::xStr ComposeOutputName(WriteStage& stage, int formatCode, std::uint32_t na
 const char* OutputExtension(int formatCode)
 {
     return formatCode == FormatNormal ? ".tga" : ".dds";
+}
+
+bool NamesGiven::GiveAgain(const Pell::xStr& baseName)
+{
+    return !given_.insert(Platform::FileNameKey(baseName.c_str())).second;
 }

@@ -1,6 +1,8 @@
 #include "output/PngStage.h"
 
+#include "foundation/Memory.h"
 #include "output/PngOutput.h"
+#include "platform/Platform.h"
 #include "texture/Picture.h"
 
 #include <algorithm>
@@ -24,14 +26,22 @@ PngStage::~PngStage()
     Finish();
 }
 
-namespace {
-
-bool MakeTexturePicture(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+PictureScratch::~PictureScratch()
 {
-    return EncodeTexturePng(source.Header, bytes.data() + bytes.size(), bytes.size(), source.AlphaRemoved, png);
+    Mem_Free(NormalPixels.Pixels);
 }
 
-bool MakeNormalMapPicture(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png)
+namespace {
+
+bool MakeTexturePicture(const PictureSource& source, std::vector<unsigned char>& bytes, PictureScratch& scratch,
+                        EncodedPng& png)
+{
+    return EncodeTexturePng(source.Header, bytes.data() + bytes.size(), bytes.size(), source.AlphaRemoved,
+                            scratch.Pixels, png);
+}
+
+bool MakeNormalMapPicture(const PictureSource& source, std::vector<unsigned char>& bytes, PictureScratch& scratch,
+                          EncodedPng& png)
 {
     TgaImage pixels;
     pixels.Width = source.Width;
@@ -39,7 +49,7 @@ bool MakeNormalMapPicture(const PictureSource& source, std::vector<unsigned char
     pixels.Pixels = bytes.data();
     pixels.Size = static_cast<std::uint32_t>(bytes.size());
     pixels.Complete = !bytes.empty() && bytes.size() == std::uint64_t{source.Width} * source.Height * 4;
-    return EncodeNormalPng(pixels, png);
+    return EncodeNormalPng(pixels, scratch.Pixels, png);
 }
 
 } // namespace
@@ -134,8 +144,23 @@ PngStage::Job& PngStage::TakeFreeSlot()
 
 void PngStage::Queue(Job& job)
 {
+    std::string key;
+    try {
+        key = Platform::FileNameKey(job.Path);
+    } catch (const std::bad_alloc&) {
+        job.Path.clear();
+    }
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        job.Order = ++queuedCount_;
+        job.PathKey.swap(key);
+        job.Writer = 0;
+        if (!job.Path.empty()) {
+            PathInFlight& path = inFlight_[job.PathKey];
+            if (path.Jobs > 0)
+                job.Writer = job.Order;
+            ++path.Jobs;
+        }
         queued_.push_back(&job);
     }
     changed_.notify_all();
@@ -143,6 +168,7 @@ void PngStage::Queue(Job& job)
 
 void PngStage::Work()
 {
+    PictureScratch scratch;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return !queued_.empty() || stopping_; });
@@ -152,9 +178,12 @@ void PngStage::Work()
         queued_.pop_front();
         lock.unlock();
         std::uint64_t bytes = 0;
-        const bool made = Make(*job, bytes);
+        const bool made = Make(*job, scratch, bytes);
         lock.lock();
         Count(*job, made, bytes);
+        const auto path = inFlight_.find(job->PathKey);
+        if (path != inFlight_.end() && --path->second.Jobs == 0)
+            inFlight_.erase(path); // a job queued later comes after every one before it
         free_.push_back(job);
         changed_.notify_all();
     }
@@ -175,14 +204,33 @@ void PngStage::Count(const Job& job, bool made, std::uint64_t bytes)
     }
 }
 
-bool PngStage::Make(Job& job, std::uint64_t& bytes)
+bool PngStage::Make(Job& job, PictureScratch& scratch, std::uint64_t& bytes)
 {
     // A job whose copy could not be had carries no path.
     if (job.Path.empty())
         return false;
     EncodedPng png;
-    if (!job.Recipe(job.What, job.Bytes, png) || !WritePngFile(png, job.Path.c_str()))
+    if (!job.Recipe(job.What, job.Bytes, scratch, png) || !png.Bytes)
+        return false;
+    Pell::OutputFile file;
+    if (!file.Create(job.Path.c_str(), job.Writer) || !file.Write(png.Bytes.get(), png.Size) || !PutInPlace(job, file))
         return false;
     bytes = png.Size;
+    return true;
+}
+
+// A picture queued before the one already in place under its name is made, but left out:
+// it counts as written, as the .dds it stood beside was written and then replaced.
+bool PngStage::PutInPlace(const Job& job, Pell::OutputFile& file)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    PathInFlight& path = inFlight_[job.PathKey];
+    if (job.Order < path.LatestInPlace) {
+        file.Abandon();
+        return true;
+    }
+    if (!file.Commit())
+        return false;
+    path.LatestInPlace = job.Order;
     return true;
 }

@@ -5,8 +5,10 @@
 // the writer waits when all are taken.
 #pragma once
 
+#include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
+#include "texture/Picture.h"
 #include "texture/TgaImage.h"
 
 #include <condition_variable>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // What a picture is made from, besides the bytes copied for it.
@@ -26,9 +29,23 @@ struct PictureSource {
     std::uint32_t Width = 0, Height = 0; // of a normal map's decoded pixels
 };
 
-// Builds a picture from `source` and its copied `bytes` (which it may rewrite) and
-// encodes it; false when it cannot. Runs on a picture thread.
-using PictureRecipe = bool (*)(const PictureSource& source, std::vector<unsigned char>& bytes, EncodedPng& png);
+// The storage a picture thread reuses from picture to picture (up to a few hundred MiB for
+// the largest textures). Each thread of the stage owns one, made when the thread starts
+// and freed when it ends, before the stage's join returns.
+struct PictureScratch {
+    PictureScratch() = default;
+    ~PictureScratch();
+    PictureScratch(const PictureScratch&) = delete;
+    PictureScratch& operator=(const PictureScratch&) = delete;
+
+    Picture Pixels;
+    TgaImage NormalPixels; // a normal map's decoded level, for a thumbnail
+};
+
+// Builds a picture from `source` and its copied `bytes` (which it may rewrite) in the
+// thread's `scratch` and encodes it; false when it cannot. Runs on a picture thread.
+using PictureRecipe = bool (*)(const PictureSource& source, std::vector<unsigned char>& bytes,
+                               PictureScratch& scratch, EncodedPng& png);
 
 // Pictures beside the exported files count apart from the reduced ones that other
 // outputs (a page's thumbnails) ask for.
@@ -87,13 +104,24 @@ private:
         PictureUse Use = PictureUse::Beside;
         std::int32_t Tag = -1;
         std::string Path;
+        std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
+        std::string PathKey;      // Path as the system compares names
+        std::uint64_t Writer = 0; // in the temporary name when another job has the same path
+    };
+    // The jobs of one path not yet finished, and the latest of them whose picture is in
+    // place: pictures of one path follow the order they were queued in, so the last
+    // entry's stays whichever thread ends first.
+    struct PathInFlight {
+        unsigned Jobs = 0;
+        std::uint64_t LatestInPlace = 0;
     };
 
     Job& TakeFreeSlot();
     void Queue(Job& job);
     void Work();
     void Count(const Job& job, bool made, std::uint64_t bytes);
-    bool Make(Job& job, std::uint64_t& bytes);
+    bool Make(Job& job, PictureScratch& scratch, std::uint64_t& bytes);
+    bool PutInPlace(const Job& job, Pell::OutputFile& file);
 
     std::vector<std::unique_ptr<Job>> slots_;
     std::vector<Job*> free_;
@@ -108,4 +136,6 @@ private:
     std::uint32_t previewsWritten_ = 0;
     std::vector<std::int32_t> failedTags_;
     std::vector<std::int32_t> failedPreviewTags_;
+    std::uint64_t queuedCount_ = 0;
+    std::unordered_map<std::string, PathInFlight> inFlight_;
 };

@@ -9,6 +9,7 @@
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
+#include "output/OutputName.h"
 #include "output/PngStage.h"
 #include "output/WriteListener.h"
 #include "texture/TgaImage.h"
@@ -50,6 +51,7 @@ struct WriteStage {
     WriteCounts Counts;
     Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
     TgaImage NormalImage;                // reused from normal map to normal map
+    NamesGiven Names;                    // the output names of the entries taken so far
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
     // Told of every texture written, in the order they were added; not owned.

@@ -112,6 +112,10 @@ private:
 // here, letter case ignored on Windows.
 bool SameFileName(const std::string& a, const std::string& b);
 
+// A form of `path` that two paths share exactly when the system takes them for the same
+// name: the path itself here, its letters in upper case on Windows.
+std::string FileNameKey(const std::string& path);
+
 // Names (not paths) of the plain files in `folder`, sorted byte-wise. False when the
 // folder cannot be read.
 bool ListFolder(const char* folder, std::vector<std::string>& names);

@@ -37,8 +37,8 @@ TEST_P(Container, AcceptsOrRefuses)
     support::TempDir dir;
     fixture::WriteFile(dir / c.fileName, c.archive());
     const support::RunResult run = support::RunTool({"-f", dir / c.fileName, "-l", "-o", dir / "out"});
-    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run.output;
-    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << run;
+    EXPECT_EQ(run.exitCode, c.exitCode) << run;
 }
 
 ArchiveDescription With(ArchiveDescription desc, const std::function<void(ArchiveDescription&)>& change)
@@ -105,7 +105,7 @@ TEST(Container, FolderNamedLikeAnArchiveIsNotValid)
     support::TempDir dir;
     std::filesystem::create_directory(dir / "folder.ipak");
     const support::RunResult run = support::RunTool({"-f", dir / "folder.ipak", "-l"});
-    EXPECT_NE(run.output.find("File Not Valid"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("File Not Valid"), std::string::npos) << run;
     EXPECT_EQ(run.exitCode, 1);
 }
 
@@ -114,7 +114,7 @@ TEST(Container, LoadingLineShowsTheFileNameOnly)
     support::TempDir dir;
     fixture::WriteFile(dir / "named.ipak", BuildArchive(PlainEntries(1)));
     const support::RunResult run = support::RunTool({"-f", dir / "named.ipak", "-l", "-o", dir / "out"});
-    EXPECT_NE(run.output.find("\nLoading: named.ipak  OK"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nLoading: named.ipak  OK"), std::string::npos) << run;
 }
 
 } // namespace

@@ -79,11 +79,11 @@ Outcome RunDamaged(const support::TempDir& dir, const Bytes& archive, const std:
                        run.output.find("Seek Error..") != std::string::npos;
     const bool refused = run.output.find("Loading: damaged.ipak  Error") != std::string::npos;
     const bool exported = run.output.find("DDS Exported: ") != std::string::npos;
-    EXPECT_EQ(int(fatal) + int(refused) + int(exported), 1) << run.output;
+    EXPECT_EQ(int(fatal) + int(refused) + int(exported), 1) << run;
     if (run.exitCode == 0) {
-        EXPECT_TRUE(exported && run.output.find("Not Decodable: ") == std::string::npos) << run.output;
+        EXPECT_TRUE(exported && run.output.find("Not Decodable: ") == std::string::npos) << run;
     } else if (exported) {
-        EXPECT_NE(run.output.find("Not Decodable: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Not Decodable: "), std::string::npos) << run;
     }
     EXPECT_EQ(faults::TemporaryFiles(dir / folder), std::vector<std::string>{});
     outcome.finals = faults::FinalFiles(dir / folder);
@@ -112,7 +112,7 @@ TEST(DamageArchive, TruncatedAnywhereLeavesOnlyCompleteOutputs)
     support::TempDir dir;
     WriteFile(dir / "whole.ipak", archive.bytes);
     const support::RunResult whole = faults::RunBounded({"-f", dir / "whole.ipak", "-l", "-n", "-o", dir / "whole"});
-    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_EQ(whole.exitCode, 0) << whole;
     ASSERT_EQ(faults::FinalFiles(dir / "whole").size(), archive.entryStarts.size());
 
     for (const std::size_t cut : CutPoints(archive)) {

@@ -57,7 +57,7 @@ TEST_P(DdsExport, WritesHeaderAndLevelsLargestFirst)
     WriteFile(dir / "t.ipak", ArchiveOfImages({image}, std::get<1>(GetParam()).layout));
 
     const support::RunResult run = support::RunTool({"-f", dir / "t.ipak", "-l", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     Bytes expected = support::DdsHeaderBytes(c.header);
     const Bytes payload = image.DdsPayload();
     expected.insert(expected.end(), payload.begin(), payload.end());
@@ -78,7 +78,7 @@ TEST(DdsExport, ImageLargerThanTheInitialBufferExports)
     support::TempDir dir;
     WriteFile(dir / "big.ipak", ArchiveOfImages({image}, EntryLayout{{Chunk::Lzo}, 32768, 31, 0}));
     const support::RunResult run = support::RunTool({"-f", dir / "big.ipak", "-l", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     const Bytes written = ReadFile(dir / "out/1000.dds");
     ASSERT_EQ(written.size(), 128 + image.DdsPayload().size());
     EXPECT_TRUE(std::equal(written.begin() + 128, written.end(), image.DdsPayload().begin()));
@@ -92,8 +92,8 @@ TEST(DdsExport, EntriesAreWalkedInIndexOrderAndNamedByKey)
     support::TempDir dir;
     WriteFile(dir / "five.ipak", ArchiveOfImages(images));
     const support::RunResult run = support::RunTool({"-f", dir / "five.ipak", "-l", "-o", dir / "out/"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 5\n"), std::string::npos) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 5\n"), std::string::npos) << run;
     for (int i = 0; i < 5; ++i) {
         const Bytes written = ReadFile(dir / ("out/" + std::to_string(1000 + i) + ".dds"));
         EXPECT_TRUE(std::equal(written.begin() + 128, written.end(), images[i].DdsPayload().begin())) << i;
@@ -105,7 +105,7 @@ TEST(DdsExport, PrefixPutsTheFormatNameBeforeTheKey)
     support::TempDir dir;
     WriteFile(dir / "p.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8, false)), MakeImage(Describe(BGR8, 2, 2, false))}));
     const support::RunResult run = support::RunTool({"-f", dir / "p.ipak", "-l", "-p", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(support::ListFiles(dir / "out"), (std::vector<std::string>{"BGR8_1001.dds", "DXT1_1000.dds"}));
 }
 
@@ -115,7 +115,7 @@ TEST(DdsExport, DefaultFolderIsBesideTheExecutable)
     const std::string tool = support::CopyToolInto(dir.path());
     WriteFile(dir / "d.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 4, 4, false))}));
     const support::RunResult run = support::Run(tool, {dir / "d.ipak"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_TRUE(support::Exists(dir / "exported/1000.dds"));
 }
 

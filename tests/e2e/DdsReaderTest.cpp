@@ -126,7 +126,7 @@ TEST_P(IndependentReaders, SeeWhatWeStored)
     support::TempDir dir;
     WriteFile(dir / "r.ipak", ArchiveOfImages({image}));
     const support::RunResult run = support::RunTool({"-f", dir / "r.ipak", "-l", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
 
     auto facts = Probe(dir / "out/1000.dds");
     EXPECT_EQ(facts["size"], std::to_string(c.width) + " " + std::to_string(c.height));

@@ -20,15 +20,15 @@ TEST(DemoExport, NamesEveryListedTextureAndShowsTheIntendedPictures)
         GTEST_SKIP() << "the demo script is a bash script";
     support::TempDir dir;
     const support::RunResult run = support::Run("/bin/bash", {Source + "/scripts/demo.sh", Binaries, dir / "demo"});
-    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("Preparing IWI Linker  OK\n"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 8\nIWI Names Linked: 7 (87.5%)\n"), std::string::npos) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run << run.errors;
+    EXPECT_EQ(run.output.find("Error"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("Preparing IWI Linker  OK\n"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 8\nIWI Names Linked: 7 (87.5%)\n"), std::string::npos) << run;
     EXPECT_FALSE(support::Exists(Binaries + "/vEvoVizo/demo.pilk")) << "the demo's names leaked beside the build's tool";
 
     const support::RunResult check =
         support::Run("/usr/bin/python3", {Source + "/tests/readers/demo_check.py", dir / "demo/exported"});
-    EXPECT_EQ(check.exitCode, 0) << check.output << check.errors;
+    EXPECT_EQ(check.exitCode, 0) << check << check.errors;
 }
 
 } // namespace

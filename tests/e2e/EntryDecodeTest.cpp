@@ -64,8 +64,8 @@ TEST_P(DamagedEntry, IsReportedWhileTheOthersExport)
     support::TempDir dir;
     WriteFile(dir / "d.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "d.ipak", "-l", "-o", dir / "out"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nNot Decodable: 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nNot Decodable: 1\n"), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(dir / "out"), (std::vector<std::string>{"1.dds", "3.dds"}));
 }
 
@@ -93,8 +93,8 @@ TEST_P(PassedOverEntry, IsNeitherWrittenNorAFailure)
     support::TempDir dir;
     WriteFile(dir / "p.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "p.ipak", "-l", "-o", dir / "out"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 1\n"), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"1.dds"});
 }
 
@@ -111,7 +111,7 @@ TEST(EntryRead, MissingStoredBytesAreAFatalReadError)
     WriteFile(dir / "cut.ipak", archive);
     const support::RunResult run = support::RunTool({"-f", dir / "cut.ipak", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run;
     EXPECT_EQ(run.output.find("DDS Exported"), std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"1.dds"});
 }
@@ -126,7 +126,7 @@ TEST(EntryRead, EntryOffsetBeyondTheFileIsAFatalReadError)
     WriteFile(dir / "far.ipak", archive);
     const support::RunResult run = support::RunTool({"-f", dir / "far.ipak", "-l", "-o", dir / "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run;
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(ExportTranscript, NamesLinkedButNothingExportedShowAShareOfZero)
     // The name is linked, then its file cannot be created: nothing counts as exported.
     const support::RunResult run = support::Run(tool, {"-f", dir / "one.ipak", "-o", dir / "blocker"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("IWI Names Linked: 1 (0%)"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("IWI Names Linked: 1 (0%)"), std::string::npos) << run;
 }
 
 } // namespace

@@ -49,15 +49,15 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
     WriteFile(dir / "a.ipak", ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 3000, 3, 0}));
 
     const support::RunResult reference = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-n", "-o", dir / "whole"});
-    ASSERT_EQ(reference.exitCode, 0) << reference.output;
+    ASSERT_EQ(reference.exitCode, 0) << reference;
 
     support::RunOptions limited;
     limited.fileSizeLimit = SizeLimit;
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-n", "-o", dir / "out"}, limited);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 4\nWrite Failed: 4\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 4\nWrite Failed: 4\n"), std::string::npos) << run;
 
     EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
     const std::vector<std::string> written = faults::FinalFiles(dir / "out");
@@ -77,8 +77,8 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-o", dir / "out"});
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run;
     EXPECT_EQ(Text(support::ListFiles(dir / "out")), "1000.dds 1001.dds 1002.dds ");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1001.dds/inside"));
 }
@@ -98,7 +98,7 @@ TEST(FaultOutput, StaleTemporaryLinkIsReplacedNotFollowed)
         GTEST_SKIP() << "no symbolic link can be made here: " << linkError.message();
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-o", dir / "out"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(ReadFile(dir / "outside"), (Bytes{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"1000.dds"});
     const Bytes written = ReadFile(dir / "out/1000.dds");

@@ -141,11 +141,11 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     support::TempDir dir;
     const std::string out = dir / "out";
     const support::RunResult run = support::RunTool({"-f", ArchiveOfAllCases(dir), "-l", "-n", "-p", "-html", "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_NE(run.output.find("Export Time: "), std::string::npos);
     // The folder as given, then the system's separator.
     const std::string page = (std::filesystem::path(out) / "index.html").string();
-    EXPECT_NE(run.output.find(" sec\nGallery: " + page + "\n\n------- "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" sec\nGallery: " + page + "\n\n------- "), std::string::npos) << run;
 
     std::vector<std::string> files{"index.html", "thumbs"}, thumbs, cards;
     for (const ThumbCase& c : Cases) {
@@ -206,7 +206,7 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
                                                 MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(RGBA8, 2, 2)),
                                                 MakeImage(Describe(BGR8, 2, 2))}));
     const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-png", "-html", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     const std::string page = dir / "out/index.html";
 
     struct Filter {
@@ -315,8 +315,8 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
     const std::string archive = ArchiveOfAllCases(dir);
     const support::RunResult plain = support::RunTool({"-f", archive, "-l", "-n", "-png", "-o", dir / "plain"});
     const support::RunResult html = support::RunTool({"-f", archive, "-l", "-n", "-png", "-html", "-o", dir / "html"});
-    ASSERT_EQ(plain.exitCode, 0) << plain.output;
-    ASSERT_EQ(html.exitCode, 0) << html.output;
+    ASSERT_EQ(plain.exitCode, 0) << plain;
+    ASSERT_EQ(html.exitCode, 0) << html;
     const auto withoutTime = [](const std::string& output) { return output.substr(0, output.find("Export Time")); };
     EXPECT_EQ(withoutTime(support::StripVolatile(plain.output)), withoutTime(support::StripVolatile(html.output)));
     EXPECT_EQ(plain.output.find("Gallery"), std::string::npos);
@@ -348,7 +348,7 @@ TEST(GalleryExport, KeptTexturesAreOnThePage)
     WriteFile(out + "/1001.tga", staleTga);
 
     const support::RunResult run = support::RunTool({"-f", dir / "u.ipak", "-l", "-n", "-html", "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(ReadFile(out + "/1000.dds"), staleDds);
     EXPECT_EQ(ReadFile(out + "/1001.tga"), staleTga);
     EXPECT_EQ(support::ListFiles(out + "/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
@@ -364,17 +364,17 @@ TEST(GalleryExport, PageOrThumbnailsThatCannotBeWrittenAreWriteFailures)
 
     std::filesystem::create_directories(dir / "page/index.html/inside");
     support::RunResult run = faults::RunBounded({"-f", dir / "w.ipak", "-l", "-html", "-o", dir / "page"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Gallery: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run;
+    EXPECT_EQ(run.output.find("Gallery: "), std::string::npos) << run;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "page/index.html/inside"));
     EXPECT_EQ(support::ListFiles(dir / "page/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
 
     std::filesystem::create_directories(dir / "thumbs");
     WriteFile(dir / "thumbs/thumbs", Bytes{'x'});
     run = faults::RunBounded({"-f", dir / "w.ipak", "-l", "-html", "-o", dir / "thumbs"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 2\n"), std::string::npos) << run;
     const std::string page = ReadText(dir / "thumbs/index.html");
     EXPECT_EQ(CardNames(page), (std::vector<std::string>{"1000.dds", "1001.dds"}));
     EXPECT_EQ(page.find("<img"), std::string::npos);
@@ -392,8 +392,8 @@ TEST(GalleryExport, ReadErrorLeavesAPageOfWhatWasExported)
     WriteFile(dir / "cut.ipak", Bytes(whole.begin(), whole.end() - 64 * 64 * 2));
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "cut.ipak", "-l", "-html", "-o", dir / "out"});
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run;
     EXPECT_EQ(CardNames(ReadText(dir / "out/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
     EXPECT_EQ(support::ListFiles(dir / "out/thumbs"), (std::vector<std::string>{"1000.png", "1001.png"}));
 }
@@ -412,9 +412,9 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     const std::string out = dir / "out";
     support::RunResult run =
         support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-o", out});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     const std::string top = (std::filesystem::path(out) / "index.html").string();
-    EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run;
     EXPECT_EQ(CardNames(ReadText(out + "/base/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
     EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")), std::vector<std::string>{"1000.dds"});
     EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), std::vector<std::string>{"1000.png"});
@@ -433,14 +433,14 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     }
 
     run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(CardNames(ReadText(dir / "only/index.html")), std::vector<std::string>{"1001.dds"});
     EXPECT_EQ(support::ListFiles(dir / "only/thumbs"), std::vector<std::string>{"1001.png"});
 
     run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
                             dir / "list"});
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ((run.output + run.errors).find("Gallery"), std::string::npos) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_EQ((run.output + run.errors).find("Gallery"), std::string::npos) << run;
     EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
     EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
 }

@@ -137,8 +137,8 @@ TEST(Listing, OnlyTheMatchingLinesAcrossArchives)
         for (std::size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1)
             table += archive + ("\t" + lines.substr(at, lines.find('\n', at) + 1 - at));
     EXPECT_EQ(run.output, table);
-    EXPECT_NE(run.errors.find("b.ipak  OK\niPack Contains: 10 iwi's\nListed: 2\n"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("b.ipak  OK\niPack Contains: 10 iwi's\nListed: 2\n"), std::string::npos) << run;
+    EXPECT_NE(run.errors.find("\nArchives Listed: 2 of 2\n"), std::string::npos) << run;
     EXPECT_EQ(run.errors.find("Matched: "), std::string::npos);
 }
 
@@ -152,7 +152,7 @@ TEST(Listing, GatheredTableKeepsItsHeaderWhenAnArchiveIsRefused)
     EXPECT_EQ(run.exitCode, 1);
     const std::string line = Lines(desc, Unnamed, {4});
     EXPECT_EQ(run.output, "Archive\t" + Header + "a\t" + line + "a (2)\t" + line);
-    EXPECT_NE(run.errors.find("File Not Valid: " + dir / "missing.ipak" + "\n"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("File Not Valid: " + dir / "missing.ipak" + "\n"), std::string::npos) << run;
 }
 
 TEST(Listing, HeaderSpreadOverSeveralBlocks)
@@ -165,7 +165,7 @@ TEST(Listing, HeaderSpreadOverSeveralBlocks)
         WriteFile(dir / "b.ipak", BuildArchive(desc));
         const support::RunResult run = support::RunTool({"-f", dir / "b.ipak", "-list", "-l"});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_NE(run.output.find("\n0\t1000\t\tDXT5\t16\t8\t5\ttexture\t"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("\n0\t1000\t\tDXT5\t16\t8\t5\ttexture\t"), std::string::npos) << run;
     }
 }
 
@@ -182,7 +182,7 @@ TEST_P(ListedDamage, ShowsAsDamaged)
     WriteFile(dir / "d.ipak", BuildArchive(desc));
     const support::RunResult run = support::RunTool({"-f", dir / "d.ipak", "-list", "-l"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("\tDamaged\t"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\tDamaged\t"), std::string::npos) << run;
 }
 
 void PutLE16(Bytes& b, std::size_t at, std::uint16_t v)

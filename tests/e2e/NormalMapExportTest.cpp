@@ -83,8 +83,8 @@ TEST(NormalMapExport, WritesByteExactTgaFilesWithAndWithoutTheFlip)
         if (!flip)
             arguments.push_back("-nf");
         const support::RunResult run = support::RunTool(arguments);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("DDS Exported: " + std::to_string(images.size())), std::string::npos) << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_NE(run.output.find("DDS Exported: " + std::to_string(images.size())), std::string::npos) << run;
 
         std::vector<std::string> expectedNames;
         for (std::size_t i = 0; i < std::size(Shapes); ++i) {
@@ -144,7 +144,7 @@ TEST(NormalMapExport, PrefixNamesTheFormatAndKeepsTheTgaExtension)
     support::TempDir dir;
     WriteFile(dir / "n.ipak", ArchiveOfImages({MakeNormalMap({4, 4})}));
     const support::RunResult run = support::RunTool({"-f", dir / "n.ipak", "-l", "-n", "-p", "-o", dir / "out"});
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"Normal_1000.tga"});
 }
 
@@ -159,7 +159,7 @@ TEST(NormalMapExport, FailuresAreCountedAndLeaveNoFile)
     WriteFile(dir / "short.ipak", ArchiveOfImages({truncated, MakeNormalMap({4, 4})}));
     const support::RunResult shortRun = support::RunTool({"-f", dir / "short.ipak", "-l", "-n", "-o", dir / "short"});
     EXPECT_EQ(shortRun.exitCode, 1);
-    EXPECT_NE(shortRun.output.find("DDS Exported: 1\nNot Decodable: 1\n"), std::string::npos) << shortRun.output;
+    EXPECT_NE(shortRun.output.find("DDS Exported: 1\nNot Decodable: 1\n"), std::string::npos) << shortRun;
     EXPECT_EQ(support::ListFiles(dir / "short"), std::vector<std::string>{"1001.tga"});
 
     if (!support::CanLimitFileSize())
@@ -170,6 +170,6 @@ TEST(NormalMapExport, FailuresAreCountedAndLeaveNoFile)
     limited.fileSizeLimit = 200;
     const support::RunResult bigRun = support::RunTool({"-f", dir / "big.ipak", "-l", "-n", "-o", dir / "big"}, limited);
     EXPECT_EQ(bigRun.exitCode, 1);
-    EXPECT_NE(bigRun.output.find("DDS Exported: 1\nWrite Failed: 1\n"), std::string::npos) << bigRun.output;
+    EXPECT_NE(bigRun.output.find("DDS Exported: 1\nWrite Failed: 1\n"), std::string::npos) << bigRun;
     EXPECT_EQ(support::ListFiles(dir / "big"), std::vector<std::string>{"1001.tga"});
 }

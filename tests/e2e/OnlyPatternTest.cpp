@@ -1,5 +1,6 @@
-// -only: the entries whose linked name or key matches a pattern are exported, and the
-// others are never read; counts and statistics cover only the entries taken.
+// -only: the entries whose linked name (as the database writes it, or as its file holds
+// it) or key matches a pattern are exported, and the others are never read; counts and
+// statistics cover only the entries taken.
 #include "fixture/Fixture.h"
 #include "support/ToolRun.h"
 
@@ -61,7 +62,7 @@ TEST_P(OnlySelection, ExportsTheMatchesAndLeavesTheRestUnread)
     EXPECT_NE(run.output.find("\n\n\nMatched: " + std::to_string(count) + "\nDDS Exported: " + std::to_string(count) +
                               "\nIWI Names Linked: "),
               std::string::npos)
-        << run.output;
+        << run;
     EXPECT_EQ(run.output.find("Not Decodable"), std::string::npos);
 
     // The statistics count only the entries taken.
@@ -83,10 +84,39 @@ TEST(Only, TheProgressRunsOverTheWholeIndexAndSizesCoverTheTaken)
         support::RunTool({"-f", dir / "m.ipak", "-l", "-d", "-o", dir / "one", "-only", "1001"});
     const std::string bar = "Running Export....", barEnd = "\nImg Sizes";
     EXPECT_EQ(Between(one.output, bar, barEnd), Between(all.output, bar, barEnd));
-    EXPECT_NE(one.output.find("    32 x 16    \n"), std::string::npos) << one.output;
-    EXPECT_EQ(one.output.find(" x 64 "), std::string::npos) << one.output;
+    EXPECT_NE(one.output.find("    32 x 16    \n"), std::string::npos) << one;
+    EXPECT_EQ(one.output.find(" x 64 "), std::string::npos) << one;
     EXPECT_EQ(support::ListFiles(dir / "one"), std::vector<std::string>{"1001.dds"});
     EXPECT_EQ(ReadFile(dir / "one/1001.dds"), ReadFile(dir / "all/1001.dds"));
+}
+
+struct NamedSelection {
+    const char* pattern;
+    std::vector<std::string> files;
+};
+
+TEST(Only, MatchesTheNameAsTheDatabaseWritesItAndLettersOfAnyCase)
+{
+    support::TempDir dir;
+    const std::string tool = support::CopyToolWithNames(
+        dir.path(), {{1000, "terrain/rock_01"}, {1001, "terrain_grass"}, {1002, "J\xC3\xA9r\xC3\xB4me"},
+                     {1004, "con"}, {1005, "Terrain/CON"}});
+    WriteFile(dir / "m.ipak", BuildArchive(Mixed()));
+    const NamedSelection selections[] = {
+        {"terrain/*", {"Terrain_CON.dds", "terrain_rock_01.dds"}},
+        {"TERRAIN_*", {"Terrain_CON.dds", "terrain_grass.dds", "terrain_rock_01.dds"}},
+        {"j\xC3\xA9r\xC3\xB4me*", {"J\xC3\xA9r\xC3\xB4me.dds"}},
+        {"jÉ*", {"J\xC3\xA9r\xC3\xB4me.dds"}},
+        {"con", {"con_.dds"}},
+        {"con_", {"con_.dds"}},
+        {"*/con", {"Terrain_CON.dds"}},
+    };
+    for (const NamedSelection& selection : selections) {
+        const std::string out = dir / ("out" + std::to_string(&selection - selections));
+        const support::RunResult run = support::Run(tool, {"-f", dir / "m.ipak", "-o", out, "-only", selection.pattern});
+        EXPECT_EQ(run.exitCode, 0) << run;
+        EXPECT_EQ(support::ListFiles(out), selection.files) << selection.pattern;
+    }
 }
 
 TEST(Only, TakesFromEachOfSeveralArchives)
@@ -96,7 +126,7 @@ TEST(Only, TakesFromEachOfSeveralArchives)
     WriteFile(dir / "b.ipak", BuildArchive(Mixed()));
     const support::RunResult run =
         support::RunTool({"-f", dir / "a.ipak", "-f", dir / "b.ipak", "-l", "-o", dir / "out", "-only", "*2"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(support::ListFiles(dir / "out/a"), std::vector<std::string>{"1002.dds"});
     EXPECT_EQ(support::ListFiles(dir / "out/b"), std::vector<std::string>{"1002.dds"});
     EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos);

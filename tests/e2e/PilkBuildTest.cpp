@@ -148,7 +148,7 @@ TEST(PilkBuild, CommandLine)
 
     const RunResult help = PilkBuild({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.output.rfind("Usage: pilk-build ", 0), 0u) << help.output;
+    EXPECT_EQ(help.output.rfind("Usage: pilk-build ", 0), 0u) << help;
 
     const struct {
         std::vector<std::string> args;
@@ -217,9 +217,9 @@ TEST(PilkBuildExport, FilesCarryTheNamesFromTheDatabase)
 {
     support::TempDir dir;
     const ExportRun e = ExportWith(dir, {"1000\tterrain/rock\n1002\t..\n", "1001\tsky:day\n1000\tshadowed\n"});
-    EXPECT_EQ(e.run.exitCode, 0) << e.run.output;
-    EXPECT_NE(e.run.output.find("\nPreparing IWI Linker  OK\n"), std::string::npos) << e.run.output;
-    EXPECT_NE(e.run.output.find("IWI Names Linked: 2 (66.7%)\n"), std::string::npos) << e.run.output;
+    EXPECT_EQ(e.run.exitCode, 0) << e.run;
+    EXPECT_NE(e.run.output.find("\nPreparing IWI Linker  OK\n"), std::string::npos) << e.run;
+    EXPECT_NE(e.run.output.find("IWI Names Linked: 2 (66.7%)\n"), std::string::npos) << e.run;
     EXPECT_EQ(e.files, (std::vector<std::string>{"1002.dds", "sky_day.dds", "terrain_rock.dds"}));
 }
 
@@ -227,14 +227,14 @@ TEST(PilkBuildExport, WithoutUsableDatabaseFilesAreNamedByKey)
 {
     support::TempDir dir;
     const ExportRun e = ExportWith(dir, {});
-    EXPECT_NE(e.run.output.find("\nPreparing IWI Linker  Error\n"), std::string::npos) << e.run.output;
-    EXPECT_NE(e.run.output.find("IWI Names Linked: 0 (0%)\n"), std::string::npos) << e.run.output;
+    EXPECT_NE(e.run.output.find("\nPreparing IWI Linker  Error\n"), std::string::npos) << e.run;
+    EXPECT_NE(e.run.output.find("IWI Names Linked: 0 (0%)\n"), std::string::npos) << e.run;
     EXPECT_EQ(e.files, (std::vector<std::string>{"1000.dds", "1001.dds", "1002.dds"}));
 
     support::TempDir other;
     const ExportRun off = ExportWith(other, {"1000\trock\n"}, {"-l"});
-    EXPECT_EQ(off.run.output.find("Preparing IWI Linker"), std::string::npos) << off.run.output;
-    EXPECT_EQ(off.run.output.find("IWI Names Linked"), std::string::npos) << off.run.output;
+    EXPECT_EQ(off.run.output.find("Preparing IWI Linker"), std::string::npos) << off.run;
+    EXPECT_EQ(off.run.output.find("IWI Names Linked"), std::string::npos) << off.run;
     EXPECT_EQ(off.files, (std::vector<std::string>{"1000.dds", "1001.dds", "1002.dds"}));
 }
 

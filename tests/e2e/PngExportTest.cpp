@@ -96,9 +96,9 @@ TEST_P(PngPictures, PillowReadsEachAsItReadsTheFileBesideIt)
     std::vector<std::string> args{"-f", ArchiveOfAllCases(dir), "-l", "-n", "-p", "-png", "-o", dir / "out"};
     args.insert(args.end(), r.flags.begin(), r.flags.end());
     const support::RunResult run = support::RunTool(args);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
     const std::string counts = "DDS Exported: " + std::to_string(CaseCount) + "\nPNG Written: " + std::to_string(CaseCount) + "\n";
-    EXPECT_NE(run.output.find(counts), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(counts), std::string::npos) << run;
 
     std::vector<std::string> expectedFiles;
     for (const PictureCase& c : Cases)
@@ -130,8 +130,8 @@ TEST(PngExport, WithoutPngNothingChanges)
     const std::string archive = ArchiveOfAllCases(dir);
     const support::RunResult plain = support::RunTool({"-f", archive, "-l", "-n", "-p", "-o", dir / "plain"});
     const support::RunResult png = support::RunTool({"-f", archive, "-l", "-n", "-p", "-png", "-o", dir / "png"});
-    ASSERT_EQ(plain.exitCode, 0) << plain.output;
-    ASSERT_EQ(png.exitCode, 0) << png.output;
+    ASSERT_EQ(plain.exitCode, 0) << plain;
+    ASSERT_EQ(png.exitCode, 0) << png;
     EXPECT_EQ(plain.output.find("PNG Written"), std::string::npos);
 
     const std::vector<std::string> written = support::ListFiles(dir / "plain");
@@ -158,8 +158,8 @@ TEST(PngExport, UpdateModeWritesOnlyMissingPictures)
     const std::vector<std::string> args{"-f", dir / "u.ipak", "-l", "-n", "-png", "-o", out};
 
     support::RunResult run = support::RunTool(args);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run;
     EXPECT_EQ(ReadFile(out + "/1000.dds"), staleDds);
     EXPECT_EQ(ReadFile(out + "/1001.tga"), staleTga);
     const Bytes picture = ReadFile(out + "/1000.png");
@@ -167,13 +167,13 @@ TEST(PngExport, UpdateModeWritesOnlyMissingPictures)
 
     WriteFile(out + "/1000.png", stale);
     run = support::RunTool(args);
-    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 0\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 0\n"), std::string::npos) << run;
     EXPECT_EQ(ReadFile(out + "/1000.png"), stale);
 
     std::vector<std::string> update = args;
     update.push_back("-u");
     run = support::RunTool(update);
-    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 2\n"), std::string::npos) << run;
     EXPECT_EQ(ReadFile(out + "/1000.png"), picture);
     EXPECT_NE(ReadFile(out + "/1000.dds"), staleDds);
     EXPECT_NE(ReadFile(out + "/1001.tga"), staleTga);
@@ -191,8 +191,8 @@ TEST(PngExport, PictureThatCannotBeWrittenIsAWriteFailure)
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "w.ipak", "-l", "-n", "-u", "-png", "-o", dir / "out"});
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 3\nPNG Written: 1\nWrite Failed: 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 3\nPNG Written: 1\nWrite Failed: 2\n"), std::string::npos) << run;
     EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
     // The folders in the way stay as they were.
     EXPECT_EQ(support::ListFiles(dir / "out"),
@@ -221,12 +221,12 @@ TEST(PngExport, PictureOfAKeptTextureWithShortDataFailsAlone)
 
     support::RunResult run = support::RunTool({"-f", dir / "s.ipak", "-l", "-n", "-png", "-o", dir / "kept"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 0\nWrite Failed: 2\nExport Time"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nPNG Written: 0\nWrite Failed: 2\nExport Time"), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(dir / "kept"), (std::vector<std::string>{"1000.dds", "1001.tga"}));
 
     run = support::RunTool({"-f", dir / "s.ipak", "-l", "-n", "-png", "-o", dir / "fresh"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("DDS Exported: 0\nPNG Written: 0\nNot Decodable: 2\nExport Time"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 0\nPNG Written: 0\nNot Decodable: 2\nExport Time"), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(dir / "fresh"), std::vector<std::string>{});
 }
 
@@ -244,8 +244,8 @@ TEST(PngExport, ReadErrorComesAfterThePicturesBeforeIt)
 
     const support::RunResult run = faults::RunBounded({"-f", dir / "cut.ipak", "-l", "-png", "-o", dir / "out"});
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("Read Error: "), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(dir / "out"), (std::vector<std::string>{"1000.dds", "1000.png", "1001.dds", "1001.png"}));
     const Bytes png = ReadFile(dir / "out/1000.png");
     ASSERT_GT(png.size(), 12u);

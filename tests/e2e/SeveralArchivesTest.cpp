@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -115,8 +116,8 @@ TEST(SeveralArchives, DroppedFilesExportBesideTheExecutable)
     const Archives archives;
     const std::string tool = support::CopyToolInto(archives.dir.path());
     const support::RunResult run = support::Run(tool, {archives.paths[0], archives.paths[3]});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos) << run;
     EXPECT_EQ(support::ListFiles(archives.dir / "exported/base").size(), 3u);
     // Without -n the normal map is passed over.
     EXPECT_EQ(support::ListFiles(archives.dir / "exported/patch").size(), 1u);
@@ -135,9 +136,48 @@ TEST(SeveralArchives, EachFolderDecidesItsOwnUpdate)
     WriteFile(kept, changed);
     const support::RunResult run =
         support::RunTool({"-f", archives.paths[0], "-f", archives.paths[3], "-o", out, "-l"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
     EXPECT_EQ(ReadFile(kept), changed);
     EXPECT_EQ(support::ListFiles(out + "/patch").size(), 1u);
+}
+
+TEST(SeveralArchives, NoArchiveNameLeadsOutOfTheOutputFolder)
+{
+    support::TempDir dir;
+    std::filesystem::create_directory(dir / "in");
+    std::filesystem::create_directory(dir / "parent");
+    const std::vector<std::string> archiveNames = {"...ipak", "..ipak", ".ipak", "n..ipak", "n .ipak", "aux.ipak"};
+    const std::vector<std::string> folders = {"_", "_ (2)", "_ (3)", "n", "n (2)", "aux_"};
+    std::vector<std::string> arguments;
+    std::vector<Bytes> payloads;
+    for (std::size_t i = 0; i < archiveNames.size(); ++i) {
+        const Image image = MakeImage(Describe(DXT1, 8, 8, false, 0, std::uint32_t(i + 1)));
+        payloads.push_back(image.DdsPayload());
+        WriteFile(support::ExactPath(dir / ("in/" + archiveNames[i])), ArchiveOfImages({image}));
+        arguments.insert(arguments.end(), {"-f", dir / ("in/" + archiveNames[i])});
+    }
+    arguments.insert(arguments.end(), {"-o", dir / "parent/out", "-l", "-html"});
+    support::RunOptions limited;
+    limited.timeLimit = 120; // a device opened for an archive would wait for ever
+    const support::RunResult run = support::RunTool(arguments, limited);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("\nArchives Exported: 6 of 6\n"), std::string::npos) << run;
+
+    EXPECT_EQ(support::ListFiles(dir.path()), (std::vector<std::string>{"in", "parent"}));
+    EXPECT_EQ(support::ListFiles(dir / "parent"), std::vector<std::string>{"out"});
+    std::vector<std::string> top = folders;
+    top.push_back("index.html");
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(support::ListFiles(dir / "parent/out"), top);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string folder = dir / ("parent/out/" + folders[i]);
+        EXPECT_EQ(support::ListFiles(folder), (std::vector<std::string>{"1000.dds", "index.html", "thumbs"})) << folder;
+        const Bytes dds = ReadFile(folder + "/1000.dds");
+        EXPECT_EQ(Bytes(dds.begin() + std::min<std::size_t>(dds.size(), 128), dds.end()), payloads[i]) << folder;
+    }
+    // Only under their exact names can these files be removed on Windows.
+    for (const std::string& name : archiveNames)
+        std::filesystem::remove(support::ExactPath(dir / ("in/" + name)));
 }
 
 TEST(SeveralArchives, ExitStatusIsTheWorstOfTheArchives)
@@ -146,7 +186,7 @@ TEST(SeveralArchives, ExitStatusIsTheWorstOfTheArchives)
     const support::RunResult run = support::RunTool({"-f", archives.paths[0], "-f", archives.paths[2], "-l",
                                                      "-o", archives.dir / "out"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("\nArchives Exported: 1 of 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nArchives Exported: 1 of 2\n"), std::string::npos) << run;
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST(StageOverlap, SameExportWithEveryOption)
         SCOPED_TRACE(options.size() > 1 ? options[1] : options[0]);
         const ExportResult overlapped = ExpectSameExport(dir, "mixed.ipak", options);
         EXPECT_EQ(overlapped.run.exitCode, 1); // the undecodable entries
-        EXPECT_NE(overlapped.run.output.find("Not Decodable: 6"), std::string::npos) << overlapped.run.output;
+        EXPECT_NE(overlapped.run.output.find("Not Decodable: 6"), std::string::npos) << overlapped.run;
         EXPECT_NE(overlapped.files.count("1999.dds") + overlapped.files.count("RGBA8_1999.dds"), 0u);
     }
 }
@@ -125,7 +125,7 @@ TEST(StageOverlap, SameExportOfTheEntriesTaken)
     const ExportResult overlapped =
         ExpectSameExport(dir, "mixed.ipak", {"-l", "-n", "-only", "200?", "-only", "*7", "-only", "1999"});
     EXPECT_NE(overlapped.run.output.find("Matched: 15\nDDS Exported: 12\nNot Decodable: 2\n"), std::string::npos)
-        << overlapped.run.output;
+        << overlapped.run;
     EXPECT_EQ(overlapped.files.count("1999.dds"), 1u);
 }
 
@@ -149,8 +149,8 @@ TEST(StageOverlap, SameExportWhenAReadFails)
         WriteFile(dir / "cut.ipak", Bytes(archive.bytes.begin(), archive.bytes.begin() + std::ptrdiff_t(cut.at)));
         const ExportResult overlapped = ExpectSameExport(dir, "cut.ipak", {"-l", "-n"});
         EXPECT_EQ(overlapped.run.exitCode, 1);
-        EXPECT_NE(overlapped.run.output.find("Read Error: "), std::string::npos) << overlapped.run.output;
-        EXPECT_EQ(overlapped.run.output.find("DDS Exported"), std::string::npos) << overlapped.run.output;
+        EXPECT_NE(overlapped.run.output.find("Read Error: "), std::string::npos) << overlapped.run;
+        EXPECT_EQ(overlapped.run.output.find("DDS Exported"), std::string::npos) << overlapped.run;
     }
 }
 

@@ -32,7 +32,7 @@ TEST(StaleTemporary, IsReplacedWhateverStandsThere)
             WriteFile(dir / "out/.1000.dds.partial", outside);
 
         const support::RunResult run = support::RunTool({"-f", dir / "a.ipak", "-l", "-o", dir / "out"});
-        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.exitCode, 0) << run;
         EXPECT_EQ(ReadFile(dir / "outside"), outside);
         EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"1000.dds"});
         const Bytes written = ReadFile(dir / "out/1000.dds");

@@ -28,7 +28,7 @@ TEST(UnicodePaths, ArchiveOutputAndDatabaseFolders)
     }
     const support::RunResult build =
         support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", toolFolder + "/vEvoVizo/名前.pilk"});
-    ASSERT_EQ(build.exitCode, 0) << build.output << build.errors;
+    ASSERT_EQ(build.exitCode, 0) << build << build.errors;
 
     const std::vector<Image> images = {MakeImage(Describe(DXT1, 16, 8, true)), MakeImage(Describe(RGBA8, 4, 4, false))};
     const std::string archive = home + "/日本語.ipak";
@@ -36,9 +36,9 @@ TEST(UnicodePaths, ArchiveOutputAndDatabaseFolders)
 
     const std::string out = dir / "出力 folder";
     const support::RunResult run = support::Run(tool, {"-f", archive, "-o", out});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("日本語.ipak  OK"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("IWI Names Linked: 2 (100%)"), std::string::npos) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("日本語.ipak  OK"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("IWI Names Linked: 2 (100%)"), std::string::npos) << run;
     ASSERT_EQ(support::ListFiles(out), (std::vector<std::string>{"grüße_ß.dds", "日本語.dds"}));
     const Bytes written = ReadFile(out + "/日本語.dds");
     ASSERT_GT(written.size(), 128u);
@@ -46,7 +46,7 @@ TEST(UnicodePaths, ArchiveOutputAndDatabaseFolders)
 
     // Dropped onto the executable: the path alone, the output beside the tool.
     const support::RunResult dropped = support::Run(tool, {archive});
-    EXPECT_EQ(dropped.exitCode, 0) << dropped.output;
+    EXPECT_EQ(dropped.exitCode, 0) << dropped;
     EXPECT_EQ(support::ListFiles(toolFolder + "/exported"), (std::vector<std::string>{"grüße_ß.dds", "日本語.dds"}));
 }
 
@@ -66,11 +66,11 @@ TEST(UnicodePaths, SeveralArchivesAndPatterns)
     const std::string out = dir / "出力";
     const support::RunResult run = support::Run(
         tool, {"-f", home + "/основа.ipak", "-f", home + "/日本語.ipak", "-o", out, "-only", "камень*", "-only", "?ерево"});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run;
     const std::vector<std::string> taken = {"дерево.dds", "камень_большой.dds"};
     EXPECT_EQ(support::ListFiles(out + "/основа"), taken);
     EXPECT_EQ(support::ListFiles(out + "/日本語"), taken);
-    EXPECT_NE(run.output.find("Loading: основа.ipak  OK"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Loading: основа.ipak  OK"), std::string::npos) << run;
 }
 
 } // namespace

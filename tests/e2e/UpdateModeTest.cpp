@@ -39,8 +39,8 @@ TEST_P(UpdateMode, DecidesWhetherExistingFilesAreWrittenAgain)
     args.insert(args.end(), c.flags.begin(), c.flags.end());
 
     const support::RunResult run = support::RunTool(args);
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("DDS Exported: 1\n"), std::string::npos) << "skipped files count as exported";
+    ASSERT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 1\n"), std::string::npos) << "skipped files count as exported" << run;
     const Bytes now = ReadFile(dir / "out/1000.dds");
     EXPECT_EQ(now != stale, c.rewritten);
 }
@@ -76,7 +76,7 @@ TEST(ResumedExport, RewritesFilesOfTheWrongSizeAndKeepsTheOthersByteForByte)
     support::TempDir dir;
     WriteFile(dir / "r.ipak", ArchiveOfImages(images));
     const support::RunResult fresh = support::RunTool({"-f", dir / "r.ipak", "-n", "-l", "-o", dir / "fresh"});
-    ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
+    ASSERT_EQ(fresh.exitCode, 0) << fresh;
 
     const std::function<Bytes(const Bytes&)> damages[] = {
         [](const Bytes&) { return Bytes{}; },
@@ -96,8 +96,8 @@ TEST(ResumedExport, RewritesFilesOfTheWrongSizeAndKeepsTheOthersByteForByte)
             WriteFile(out + "/" + names[i], before.back());
         }
         const support::RunResult run = support::RunTool({"-f", dir / "r.ipak", "-n", "-l", "-o", out});
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find("DDS Exported: 8\n"), std::string::npos) << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run;
+        EXPECT_NE(run.output.find("DDS Exported: 8\n"), std::string::npos) << run;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const bool kept = (i + round) % 2 == 0;
             const Bytes expected = kept ? before[i] : ReadFile(dir / ("fresh/" + names[i]));
@@ -113,7 +113,7 @@ TEST(WriteFailure, OutputFolderThatIsAFileFailsEveryImage)
     WriteFile(dir / "blocker", {'x'});
     const support::RunResult run = support::RunTool({"-f", dir / "w.ipak", "-l", "-o", dir / "blocker"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.output.find("DDS Exported: 0\nWrite Failed: 2\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("DDS Exported: 0\nWrite Failed: 2\n"), std::string::npos) << run;
     EXPECT_EQ(ReadFile(dir / "blocker"), Bytes{'x'});
 }
 

@@ -3,12 +3,30 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <random>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace support {
+
+std::ostream& operator<<(std::ostream& out, const RunResult& run)
+{
+    if (!run.startFailure.empty())
+        out << "the program did not start: " << run.startFailure;
+    else if (run.signal != 0)
+        out << "ended by signal " << run.signal;
+    else
+        out << "exit status " << run.exitCode;
+    // NTSTATUS codes (a crash on Windows) read better in hexadecimal.
+    if (run.exitCode < -1 || run.exitCode > 0xFFFF)
+        out << " (0x" << std::hex << static_cast<unsigned>(run.exitCode) << std::dec << ")";
+    out << "\n--- standard output ---\n" << run.output;
+    if (!run.errors.empty())
+        out << "\n--- standard error ---\n" << run.errors;
+    return out;
+}
 
 std::string ToolPath()
 {

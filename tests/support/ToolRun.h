@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,13 +11,20 @@
 namespace support {
 
 struct RunResult {
-    int exitCode = -1;        // -1 when the child did not exit normally
+    int exitCode = -1;        // -1 when the child did not exit normally or did not start
     int signal = 0;           // the signal that ended it, if any
+    // Why the child could not be started (the system's error code and message); empty
+    // when it started.
+    std::string startFailure;
     // Standard output and error. On Windows the C runtime ends lines written to a pipe
     // with CR LF; that one difference is undone here, so transcripts compare alike.
     std::string output;
     std::string errors;
 };
+
+// What a failed check shows of a run: how the child ended (its exit status, signal, or
+// why it never started) and everything it wrote to standard output and error.
+std::ostream& operator<<(std::ostream& out, const RunResult& run);
 
 struct RunOptions {
     std::vector<std::string> environment; // extra NAME=value entries
@@ -57,6 +65,10 @@ private:
 // File names (not paths) in a folder, sorted; empty when it does not exist.
 std::vector<std::string> ListFiles(const std::string& folder);
 bool Exists(const std::string& path);
+// `path` (absolute) in a form that reaches the file of that very name: on Windows the
+// extended-length form, which keeps a name that ends in a dot or names a device (aux.ipak)
+// from being altered; elsewhere the path itself.
+std::string ExactPath(const std::string& path);
 // Copies the tool into `folder`, so its "beside the executable" folders are test-owned.
 std::string CopyToolInto(const std::string& folder);
 // The same, with a name database beside the copy that holds `names` (key, name).

@@ -173,6 +173,21 @@ TEST_F(Linker, ReloadingReplacesAndFreeingForgets)
     EXPECT_FALSE(Find(1).linked);
 }
 
+TEST_F(Linker, StoredNameIsTheOneLinkedBeforeCleaning)
+{
+    Write("a.pilk", Database({{1, "terrain/rock"}, {2, "caf\xE9"}, {3, "."}}));
+    Write("b.pilk", Database({{3, "dot"}}));
+    ASSERT_TRUE(LoadFolder());
+    std::string stored;
+    EXPECT_TRUE(FindStoredName(1, stored));
+    EXPECT_EQ(stored, "terrain/rock");
+    EXPECT_TRUE(FindStoredName(2, stored));
+    EXPECT_EQ(stored, "caf\xC3\xA9");
+    EXPECT_TRUE(FindStoredName(3, stored)); // the record whose name could be used
+    EXPECT_EQ(stored, "dot");
+    EXPECT_FALSE(FindStoredName(4, stored));
+}
+
 TEST_F(Linker, AppendsToTheGivenName)
 {
     Write("a.pilk", Database({{1, "grass"}}));
@@ -350,6 +365,13 @@ TEST_F(Linker, NamesAreMadeSafeAsFileNames)
         {"...", "..."},
         {"na\xc3\xafve", "na\xc3\xafve"},
         {"", nullptr},
+        {"CON", "CON_"},                  // device names Windows reserves, on every system
+        {"nul.txt", "nul_.txt"},
+        {"Com1", "Com1_"},
+        {"CONSOLE", "CONSOLE"},
+        {"caf\xe9", "caf\xc3\xa9"},        // not UTF-8: read as Windows-1252
+        {"\x93q\x94 \x80", "\xe2\x80\x9cq\xe2\x80\x9d \xe2\x82\xac"},
+        {"caf\xc3\xa9\xe9", "caf\xc3\x83\xc2\xa9\xc3\xa9"}, // as a whole, never byte by byte
     };
     std::vector<NameEntry> entries;
     std::uint32_t key = 100;

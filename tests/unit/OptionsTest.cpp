@@ -216,7 +216,7 @@ TEST(Options, PatternThatIsEmptyTooLongOrMissingIsAUsageError)
     for (const auto& arguments : refused) {
         const Parsed parsed = Parse(arguments);
         EXPECT_FALSE(parsed.accepted) << arguments.back();
-        EXPECT_EQ(parsed.output.rfind("Error: -only Needs A Pattern Of 1 To 255 Characters: ", 0), 0u) << parsed.output;
+        EXPECT_EQ(parsed.output.rfind("Error: -only Needs A Pattern Of 1 To 255 Bytes: ", 0), 0u) << parsed.output;
         EXPECT_NE(parsed.output.find("\nUsage:\n"), std::string::npos);
     }
     EXPECT_TRUE(Parse({"-f", "P", "-only", std::string(255, 'x')}).accepted);

@@ -29,7 +29,17 @@ const MatchCase Cases[] = {
     {"1003", "1003", true},
     {"10?3", "1013", true},
     {"?x", "éx", true},                 // `?` takes a whole character
-    {"é*", "ÉTÉ", false},               // case folds ASCII letters only
+    {"é*", "ÉTÉ", true},                // letters beyond ASCII fold too
+    {"jÉ*", "Jérôme", true},
+    {"jérôme*", "JÉRÔME_2", true},
+    {"ΣΊΣΥΦΟΣ", "σίσυφος", true},         // final sigma included
+    {"пРиВеТ?", "Привет!", true},
+    {"ÿ", "Ÿ", true},                   // Latin-1 and Latin Extended-A are one pair
+    {"ß", "SS", false},                 // simple folding: one character stays one
+    {"e", "é", false},
+    {"caf\xE9", "caf\xC3\xA9", false},   // a byte that is no UTF-8 matches only itself
+    {"caf?", "caf\xE9", true},
+    {"caf\xE9", "caf\xE9", true},
     {"*é", "caffé", true},
 };
 

@@ -90,4 +90,9 @@ bool SameFileName(const std::string& a, const std::string& b)
     return a == b;
 }
 
+std::string FileNameKey(const std::string& path)
+{
+    return path;
+}
+
 } // namespace Platform

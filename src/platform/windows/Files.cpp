@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/windows/ExactPath.h"
 #include "platform/windows/Utf16.h"
 
 #include <windows.h>
@@ -68,8 +69,15 @@ std::uint32_t LastError()
 FileHandle OpenForReading(const char* path)
 {
     // No sharing: nothing may change the archive while it is read.
-    return Wrap(CreateFileW(Widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr));
+    HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A device or pipe would make a read wait for input that never comes.
+    if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        SetLastError(ERROR_BAD_FILE_TYPE);
+        handle = INVALID_HANDLE_VALUE;
+    }
+    return Wrap(handle);
 }
 
 std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)
@@ -124,7 +132,7 @@ FileHandle CreateForWriting(const char* path)
 {
     // Exclusive creation never writes through what stands under the name; only when
     // something does is it removed and the creation tried again.
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = SystemPath(path);
     const auto create = [&] {
         return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
@@ -155,7 +163,7 @@ bool WriteBytes(FileHandle file, const void* data, std::size_t count)
 
 bool RenameReplacing(const char* from, const char* to)
 {
-    if (!MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
         lastError = GetLastError();
         return false;
     }
@@ -164,7 +172,7 @@ bool RenameReplacing(const char* from, const char* to)
 
 bool RemoveFile(const char* path)
 {
-    return DeleteFileW(Widen(path).c_str()) != 0;
+    return DeleteFileW(SystemPath(path).c_str()) != 0;
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/windows/ExactPath.h"
 #include "platform/windows/Utf16.h"
 
 #include <windows.h>
@@ -11,7 +12,7 @@ DWORD Attributes(const char* path)
 {
     if (path == nullptr || path[0] == '\0')
         return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesW(Widen(path).c_str());
+    return GetFileAttributesW(SystemPath(path).c_str());
 }
 
 // Every entry of `folder`. "C:" names the drive's current folder and "dir\" already ends
@@ -40,7 +41,7 @@ bool RegularFileSize(const char* path, std::uint64_t& size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (path == nullptr || path[0] == '\0' ||
-        !GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        !GetFileAttributesExW(SystemPath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return false;
     size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -131,6 +132,19 @@ bool SameFileName(const std::string& a, const std::string& b)
     const std::wstring wideA = Widen(a.c_str()), wideB = Widen(b.c_str());
     return CompareStringOrdinal(wideA.c_str(), static_cast<int>(wideA.size()), wideB.c_str(),
                                 static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::string FileNameKey(const std::string& path)
+{
+    std::wstring wide = Widen(path.c_str());
+    if (wide.empty())
+        return path;
+    // The invariant upper case: what the ordinal comparison with case ignored compares.
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), static_cast<int>(wide.size()),
+                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0)
+        return path;
+    return Narrow(upper.c_str());
 }
 
 } // namespace Platform

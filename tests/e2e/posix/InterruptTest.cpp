@@ -83,7 +83,7 @@ TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
     support::TempDir dir;
     WriteFile(dir / "big.ipak", ManyImages(Images, DXT5, 64, true));
     const support::RunResult whole = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "whole"});
-    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_EQ(whole.exitCode, 0) << whole;
     const std::vector<std::string> expected = support::ListFiles(dir / "whole");
     ASSERT_EQ(expected.size(), std::size_t(Images));
 
@@ -115,7 +115,7 @@ TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
     WriteFile(dir / "out/." + last + ".partial", Bytes(lastWhole.begin(), lastWhole.begin() + 1000));
 
     const support::RunResult resumed = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "out"});
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+    EXPECT_EQ(resumed.exitCode, 0) << resumed;
     EXPECT_NE(resumed.output.find("DDS Exported: " + std::to_string(Images) + "\n"), std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "out"), expected);
     for (const std::string& name : expected)

@@ -21,11 +21,11 @@ TEST(ArchiveSharing, HeldOpenElsewhereIsRefusedAndReleasedIsRead)
         ASSERT_TRUE(holder.is_open());
         const support::RunResult held = support::RunTool({"-f", dir / "a.ipak", "-l", "-o", dir / "held"});
         EXPECT_EQ(held.exitCode, 1);
-        EXPECT_NE(held.output.find("a.ipak  Error"), std::string::npos) << held.output;
+        EXPECT_NE(held.output.find("a.ipak  Error"), std::string::npos) << held;
         EXPECT_EQ(support::ListFiles(dir / "held"), std::vector<std::string>{});
     }
     const support::RunResult released = support::RunTool({"-f", dir / "a.ipak", "-l", "-o", dir / "released"});
-    EXPECT_EQ(released.exitCode, 0) << released.output;
+    EXPECT_EQ(released.exitCode, 0) << released;
     EXPECT_EQ(support::ListFiles(dir / "released"), std::vector<std::string>{"1000.dds"});
 }
 

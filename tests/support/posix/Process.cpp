@@ -88,6 +88,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     return result;
 }
 
+std::string ExactPath(const std::string& path)
+{
+    return path;
+}
+
 bool CanLimitFileSize()
 {
     return true;

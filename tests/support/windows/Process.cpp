@@ -100,6 +100,28 @@ std::string UndoTextMode(const std::string& text)
     return plain;
 }
 
+// The system's own words for an error code, as the user would see them.
+std::string DescribeError(DWORD code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string described = "error " + std::to_string(code);
+    if (length > 0 && text != nullptr) {
+        std::wstring message(text, length);
+        while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+            message.pop_back();
+        const int bytes = WideCharToMultiByte(CP_UTF8, 0, message.data(), int(message.size()), nullptr, 0, nullptr,
+                                              nullptr);
+        std::string utf8(std::size_t(bytes), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, message.data(), int(message.size()), utf8.data(), bytes, nullptr, nullptr);
+        described += ": " + utf8;
+    }
+    LocalFree(text);
+    return described;
+}
+
 struct Pipe {
     HANDLE read = nullptr;
     HANDLE write = nullptr;
@@ -147,8 +169,10 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
     // Under load, Wine now and then refuses to start a process with ERROR_INTERNAL_ERROR;
-    // that is retried, any other failure (a missing program) is reported at once.
+    // that is tried again, and every refusal is kept for the report should all fail. Any
+    // other failure (a missing program) is reported at once.
     BOOL started = FALSE;
+    std::string refusals;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
         if (attempt > 0)
             Sleep(200 * attempt);
@@ -156,7 +180,11 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
         started = CreateProcessW(Widen(program).c_str(), line.data(), nullptr, nullptr, TRUE,
                                  CREATE_UNICODE_ENVIRONMENT, environment.data(), folder.empty() ? nullptr : folder.c_str(),
                                  &startup, &process);
-        if (!started && GetLastError() != ERROR_INTERNAL_ERROR)
+        if (started)
+            break;
+        const DWORD error = GetLastError();
+        refusals += (refusals.empty() ? "" : "; ") + DescribeError(error);
+        if (error != ERROR_INTERNAL_ERROR)
             break;
     }
     CloseHandle(nul);
@@ -164,7 +192,7 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     err.CloseWriteEnd();
     RunResult result;
     if (!started) {
-        result.errors = "cannot start " + program + " (error " + std::to_string(GetLastError()) + ")";
+        result.startFailure = "CreateProcessW for " + program + ": " + refusals;
         return result;
     }
     std::string output, errors;
@@ -186,6 +214,15 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;
+}
+
+std::string ExactPath(const std::string& path)
+{
+    std::string exact = "\\\\?\\" + path;
+    for (char& c : exact)
+        if (c == '/')
+            c = '\\';
+    return exact;
 }
 
 bool CanLimitFileSize()

@@ -1,0 +1,20 @@
+// What a name must look like to be written as a file name, alike on every system the tool
+// runs on, so that each writes the same files: the rules for names from the database and
+// for the folders named after archives.
+#pragma once
+
+#include <string>
+
+// Characters that Windows file names cannot hold ('/', '\\', ':', '*', '?', '"', '<',
+// '>', '|' and the control characters).
+bool IsForbiddenInFileName(unsigned char c);
+
+// True when `name` would open a device on Windows: its part before the first dot, trailing
+// blanks aside, is CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (also with the
+// superscript digits 1 to 3), in any letter case.
+bool IsReservedDeviceName(const std::string& name);
+
+// `name` made writable: each forbidden character becomes '_', and a reserved device word
+// gets '_' after it ("CON" is "CON_", "nul.txt" is "nul_.txt"). A name that needs neither
+// comes back as it is.
+std::string CleanFileName(const std::string& name);

@@ -1,0 +1,59 @@
+#include "platform/windows/ExactPath.h"
+
+#include "platform/Platform.h"
+#include "platform/windows/Utf16.h"
+
+#include <cwctype>
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+bool IsDeviceWord(std::wstring word)
+{
+    while (!word.empty() && word.back() == L' ')
+        word.pop_back();
+    for (wchar_t& c : word)
+        c = static_cast<wchar_t>(std::towupper(c));
+    if (word == L"CON" || word == L"PRN" || word == L"AUX" || word == L"NUL")
+        return true;
+    return word.size() == 4 && (word.compare(0, 3, L"COM") == 0 || word.compare(0, 3, L"LPT") == 0) &&
+           ((word[3] >= L'1' && word[3] <= L'9') || word[3] == 0xB9 || word[3] == 0xB2 || word[3] == 0xB3);
+}
+
+bool WindowsAlters(const std::wstring& name)
+{
+    if (name.empty() || name == L"." || name == L"..")
+        return false;
+    return name.back() == L'.' || name.back() == L' ' || IsDeviceWord(name.substr(0, name.find(L'.')));
+}
+
+} // namespace
+
+std::wstring SystemPath(const char* path)
+{
+    std::wstring wide = Widen(path);
+    std::size_t nameStart = wide.find_last_of(L"\\/");
+    nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
+    if (wide.compare(0, 4, L"\\\\?\\") == 0 || !WindowsAlters(wide.substr(nameStart)))
+        return wide;
+    // The folder part is an ordinary path: let the system make it full, then add the name
+    // as it is.
+    std::wstring folder = nameStart == 0 ? std::wstring(L".") : wide.substr(0, nameStart);
+    const DWORD length = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return wide;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(folder.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length)
+        return wide;
+    full.resize(written);
+    if (full.back() != L'\\')
+        full += L'\\';
+    // A UNC path (\\server\share) takes the form \\?\UNC\server\share.
+    const std::wstring prefix = full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC" : L"\\\\?\\";
+    return prefix + (full.compare(0, 2, L"\\\\") == 0 ? full.substr(1) : full) + wide.substr(nameStart);
+}
+
+} // namespace Platform
