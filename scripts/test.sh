@@ -31,7 +31,11 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 echo "== Cross-build for Windows and test under Wine"
 "$root/scripts/build-windows.sh" --tests
+# One wineserver for the whole run: by default it stops 3 s after its last process ends,
+# and a test process that starts while it is stopping can fail before printing anything.
+WINEPREFIX="$root/build-win64/wine" wineserver -p
 ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
+WINEPREFIX="$root/build-win64/wine" wineserver -k || true
 "$root/scripts/cross-check-windows.sh" "$root/build-test"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then
