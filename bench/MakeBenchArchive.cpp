@@ -118,7 +118,7 @@ std::string TextureName(bench::Random& random, int index)
     static const char* const groups[] = {"env", "char", "weapon", "vehicle", "fx", "ui", "prop", "terrain"};
     static const char* const things[] = {"rock", "wall", "brick", "metal", "wood", "glass", "cloth", "skin",
                                          "grass", "sand", "concrete", "rust", "paint", "tile", "bark", "water"};
-    static const char* const kinds[] = {"col", "nml", "spec", "mask", "detail", "blend"};
+    static const char* const kinds[] = {"col", "nml", "gloss", "mask", "detail", "blend"};
     char number[16];
     std::snprintf(number, sizeof number, "%05d", index);
     return std::string(groups[random.Below(8)]) + "_" + things[random.Below(16)] + "_" + things[random.Below(16)] +
