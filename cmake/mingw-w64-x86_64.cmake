@@ -17,7 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# No debug chatter, and no offer to install Wine's .NET or HTML engines on the first start
-# (which creates the prefix): console programs need neither.
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-  WINEDLLOVERRIDES=mscoree,mshtml= wine)
+# Tests run in the build folder's own Wine prefix; the script says how a program that
+# failed ended, with Wine's own error messages.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-emulator.sh ${CMAKE_BINARY_DIR}/wine)

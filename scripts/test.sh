@@ -31,11 +31,19 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 echo "== Cross-build for Windows and test under Wine"
 "$root/scripts/build-windows.sh" --tests
-# One wineserver for the whole run: by default it stops 3 s after its last process ends,
-# and a test process that starts while it is stopping can fail before printing anything.
-WINEPREFIX="$root/build-win64/wine" wineserver -p
+# One wineserver for the whole run (by default it stops 3 s after its last process ends and
+# starts again with the next), so no test meets a server that is starting or stopping.
+# The first program a new server runs starts Wine's own background processes, which keep
+# the standard output and error they inherit open until the server stops: a test started
+# first would wait for them until its time limit. So one program starts them here, with
+# none of ctest's pipes, and the server goes when the script ends, however it ends.
+wine_prefix="$root/build-win64/wine"
+stop_wine() { WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+WINEPREFIX="$wine_prefix" wineserver -w
+WINEPREFIX="$wine_prefix" wineserver -p </dev/null >/dev/null 2>&1
+WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
-WINEPREFIX="$root/build-win64/wine" wineserver -k || true
 "$root/scripts/cross-check-windows.sh" "$root/build-test"
 
 if [ -x "$root/scripts/fuzz.sh" ]; then

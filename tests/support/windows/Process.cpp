@@ -168,31 +168,20 @@ RunResult Run(const std::string& program, const std::vector<std::string>& argume
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
-    // Under load, Wine now and then refuses to start a process with ERROR_INTERNAL_ERROR;
-    // that is tried again, and every refusal is kept for the report should all fail. Any
-    // other failure (a missing program) is reported at once.
-    BOOL started = FALSE;
-    std::string refusals;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-        if (attempt > 0)
-            Sleep(200 * attempt);
-        std::wstring line = commandLine; // CreateProcessW may write into it
-        started = CreateProcessW(Widen(program).c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_UNICODE_ENVIRONMENT, environment.data(), folder.empty() ? nullptr : folder.c_str(),
-                                 &startup, &process);
-        if (started)
-            break;
-        const DWORD error = GetLastError();
-        refusals += (refusals.empty() ? "" : "; ") + DescribeError(error);
-        if (error != ERROR_INTERNAL_ERROR)
-            break;
-    }
+    std::wstring line = commandLine; // CreateProcessW may write into it
+    const BOOL started = CreateProcessW(Widen(program).c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                                        folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    const DWORD startError = started ? 0 : GetLastError();
     CloseHandle(nul);
     out.CloseWriteEnd();
     err.CloseWriteEnd();
     RunResult result;
     if (!started) {
-        result.startFailure = "CreateProcessW for " + program + ": " + refusals;
+        // A process that died while starting may have said why on the pipes it was given.
+        result.startFailure = "CreateProcessW for " + program + ": " + DescribeError(startError);
+        result.output = ReadAll(out.read);
+        result.errors = ReadAll(err.read);
         return result;
     }
     std::string output, errors;
