@@ -11,8 +11,13 @@ set -u
 prefix="$1"
 shift
 # No offer to install Wine's .NET or HTML engines when the prefix is made: console
-# programs need neither.
-WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all,err+all}" WINEDLLOVERRIDES="mscoree,mshtml=" wine "$@"
+# programs need neither. Address randomisation off: Debian's Wine starts without a
+# preloader, so nothing keeps Windows' shared user data page (0x7ffe0000) free before the
+# Unix heap is placed; with the heap's start randomised, about one process in thousands
+# found that page taken and died at start ("failed to map the shared user data",
+# CreateProcess: internal error). Unrandomised, the heap starts where wine64 ends, far below.
+WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all,err+all}" WINEDLLOVERRIDES="mscoree,mshtml=" \
+  setarch "$(uname -m)" --addr-no-randomize wine "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
   if [ "$status" -gt 128 ]; then

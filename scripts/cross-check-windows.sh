@@ -10,7 +10,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 linux="${1:-$root/build-test}"
 windows="$root/build-win64"
-export WINEPREFIX="$windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all
+# Wine as the tests run it (the build folder's prefix, address randomisation off).
+wine_run() { "$root/cmake/wine-emulator.sh" "$windows/wine" "$@"; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +33,7 @@ check() { # a label, then the tool's arguments without -f and -o
   local label="$1"; shift
   local linStatus=0 winStatus=0
   lin/Pell_Skyrend_iPak -f demo.ipak -o "out-lin-$label" "$@" </dev/null >"lin-$label.txt" || linStatus=$?
-  wine win/Pell_Skyrend_iPak.exe -f demo.ipak -o "out-win-$label" "$@" </dev/null >"win-$label.raw" || winStatus=$?
+  wine_run win/Pell_Skyrend_iPak.exe -f demo.ipak -o "out-win-$label" "$@" </dev/null >"win-$label.raw" || winStatus=$?
   sed 's/\r$//' "win-$label.raw" >"win-$label.txt"
   if [ "$linStatus" != "$winStatus" ]; then
     echo "$label: exit status $linStatus on Linux, $winStatus on Windows"; failures=$((failures + 1))

@@ -42,7 +42,7 @@ stop_wine() { WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 WINEPREFIX="$wine_prefix" wineserver -w
 WINEPREFIX="$wine_prefix" wineserver -p </dev/null >/dev/null 2>&1
-WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+"$root/cmake/wine-emulator.sh" "$wine_prefix" cmd /c exit 0 </dev/null >/dev/null 2>&1
 ctest --test-dir "$root/build-win64" --output-on-failure -j"$jobs"
 "$root/scripts/cross-check-windows.sh" "$root/build-test"
 
