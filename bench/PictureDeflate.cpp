@@ -2,15 +2,14 @@
 // of an export (DXT1, DXT3, DXT5; the top level, or the first face), makes each one's
 // picture as the tool does, and times the tool's whole PNG encoding (rows, deflate,
 // checksums, chunks) against, on the same rows, libdeflate's zlib streams at each level
-// asked for (level 1, the compressor the pictures had before, is the yardstick), ISA-L's
-// igzip at levels 0 to 3 (levels 1 and 2 also with other buffer sizes), and zlib's level 1; then
-// the same with the rows filtered "up". In processor seconds of the thread, interleaved
-// picture by picture so that the machine's load falls on every compressor alike.
+// asked for (level 1 is the tool's own and the yardstick), ISA-L's igzip at levels 0 to 3
+// (levels 1 and 2 also with other buffer sizes), and zlib's level 1; then the same with the
+// rows filtered "up". In processor seconds of the thread, interleaved picture by picture so
+// that the machine's load falls on every compressor alike.
 //   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N] [--digests]
 // --digests times nothing and prints the CRC-32 of all the tool's .png files one after the
-// other, and of each igzip level's streams: run under emulated processors
-// (scripts/cross-check-cpu-paths.sh), it shows whether igzip's processor paths write the
-// same bytes.
+// other, and of each igzip level's streams: run many times (scripts/deflate-repeatability.sh)
+// it shows which compressors write the same bytes in every process.
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
 #include "texture/Picture.h"

@@ -57,7 +57,7 @@ if [ -z "$version" ]; then
   [ -n "$version" ] || { echo "no source package $package in the machine's suites" >&2; exit 1; }
 fi
 
-# The upstream part of the version names the unpacked folder (2.30.0-5 -> libisal-2.30.0).
+# The upstream part of the version names the unpacked folder (1.14-1 -> libdeflate-1.14).
 upstream="${version#*:}"
 upstream="${upstream%-*}"
 unpacked="$folder/$package-$upstream"

@@ -1,5 +1,5 @@
 // PNG encoding of a Picture into memory: 8-bit RGB or RGBA, rows unfiltered and deflated
-// by ISA-L's igzip at a fast level, in one IDAT chunk.
+// by libdeflate at a fast level, in one IDAT chunk.
 #pragma once
 
 #include "texture/Picture.h"

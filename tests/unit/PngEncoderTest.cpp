@@ -105,7 +105,7 @@ TEST(PngEncoder, RowsInflateToThePicture)
 }
 
 // Like a decoded block-compressed texture: each 4 x 4 block holds two of a few colours, so
-// the picture is long enough and repeats enough for igzip's assembly paths to find matches.
+// the picture is long enough and repeats enough for the deflate to find long matches.
 Picture BlockPicture(std::uint32_t width, std::uint32_t height, unsigned channels)
 {
     Picture picture;
@@ -123,9 +123,8 @@ Picture BlockPicture(std::uint32_t width, std::uint32_t height, unsigned channel
     return picture;
 }
 
-// The same picture gives the same file on every system the tool is built for (and on every
-// processor path of ISA-L, see scripts/cross-check-cpu-paths.sh); the bytes were made by
-// the Linux build.
+// The same picture gives the same file on every system the tool is built for; the bytes
+// were made by the Linux build.
 TEST(PngEncoder, SameBytesOnEverySystem)
 {
     const struct {
