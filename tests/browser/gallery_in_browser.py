@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Opens a gallery page in headless Chromium through gallery_probe.html and prints what
-the probe reports (see there).
+"""Opens a gallery page in headless Chromium through gallery_probe.html and prints the
+page's address ("page", a tab, the file: URL) and what the probe reports (see there).
 
     gallery_in_browser.py INDEX_HTML [QUERY [FORMAT]] [--type TEXT] [--scroll-end] [--no-scripts]
 
@@ -58,7 +58,9 @@ def main(arguments):
         query["scripts"] = "off"
     url = PROBE.as_uri() + "?" + urllib.parse.urlencode(query)
     try:
-        print(report(url))
+        found = report(url)
+        print("page\t" + pathlib.Path(options.page).resolve().as_uri())
+        print(found)
     except (RuntimeError, OSError, KeyError) as error:
         print("no report from the probe: %s" % error)
         return 1

@@ -54,7 +54,7 @@ void FillSolidBlocks(int format, int w, int h, Bytes& bytes)
 std::map<std::string, std::string> Probe(const std::string& dds)
 {
     const support::RunResult run =
-        support::Run("/usr/bin/python3", {std::string(SKYREND_SOURCE_DIR) + "/tests/readers/dds_probe.py", dds});
+        support::RunHostPython(std::string(SKYREND_SOURCE_DIR) + "/tests/readers/dds_probe.py", {dds});
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     std::map<std::string, std::string> facts;
     std::istringstream lines(run.output);

@@ -72,9 +72,8 @@ std::vector<std::string> Lines(const std::string& text)
 
 std::vector<std::string> RunReader(const std::string& script, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command{std::string(SKYREND_SOURCE_DIR) + "/tests/" + script};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const support::RunResult run = support::Run("/usr/bin/python3", command, {{}, -1, "", 180});
+    const support::RunResult run =
+        support::RunHostPython(std::string(SKYREND_SOURCE_DIR) + "/tests/" + script, arguments, 180);
     EXPECT_EQ(run.errors, "");
     return Lines(run.output);
 }
@@ -98,6 +97,7 @@ std::vector<std::string> CardNames(const std::string& page)
 // What the browser probe reports of a page (see tests/browser/gallery_probe.html).
 struct BrowserView {
     std::string shown, none, up, rest;
+    std::string page; // the address the page was opened at, as the browser names it
     std::size_t inDocument = 0;
     std::vector<std::string> cards;  // "NAME\tSIZE" of each card shown, in page order
     std::vector<std::string> hidden; // names of the cards in the document but not shown
@@ -120,6 +120,8 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
             view.rest = rest;
         else if (kind == "up")
             view.up = rest;
+        else if (kind == "page")
+            view.page = rest;
         else if (kind == "document")
             view.inDocument = std::stoul(rest);
         else if (kind == "card" && rest.compare(0, 2, "1\t") == 0)
@@ -428,7 +430,10 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     // Each archive's page leads back to the run's page.
     if (support::HostPythonAvailable()) {
         const BrowserView view = OpenInBrowser({out + "/patch/index.html"});
-        EXPECT_EQ(view.up, "file://" + (std::filesystem::canonical(out) / "index.html").string());
+        const std::string archivePage = "/patch/index.html";
+        ASSERT_GT(view.page.size(), archivePage.size());
+        EXPECT_EQ(view.page.substr(view.page.size() - archivePage.size()), archivePage);
+        EXPECT_EQ(view.up, view.page.substr(0, view.page.size() - archivePage.size()) + "/index.html");
         EXPECT_EQ(view.cards, std::vector<std::string>{"1000.dds\t2x2"});
     }
 

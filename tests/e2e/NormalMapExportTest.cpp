@@ -123,8 +123,7 @@ TEST(NormalMapExport, IndependentReadersAgreeWithTheTga)
         if (!flip)
             arguments.push_back("-nf");
         ASSERT_EQ(support::RunTool(arguments).exitCode, 0);
-        std::vector<std::string> readerArguments = {std::string(SKYREND_SOURCE_DIR) + "/tests/readers/tga_vs_bc5.py",
-                                                    flip ? "flip" : "noflip"};
+        std::vector<std::string> readerArguments = {flip ? "flip" : "noflip"};
         std::string expected;
         for (std::size_t i = 0; i < images.size(); ++i) {
             const std::string blocks = dir / KeyName(i, ".blocks");
@@ -133,7 +132,8 @@ TEST(NormalMapExport, IndependentReadersAgreeWithTheTga)
                                                            std::to_string(shapes[i].w), std::to_string(shapes[i].h)});
             expected += "ok " + std::to_string(shapes[i].w * shapes[i].h) + "\n";
         }
-        const support::RunResult check = support::Run("/usr/bin/python3", readerArguments);
+        const support::RunResult check =
+            support::RunHostPython(std::string(SKYREND_SOURCE_DIR) + "/tests/readers/tga_vs_bc5.py", readerArguments);
         EXPECT_EQ(check.exitCode, 0) << (flip ? "flipped\n" : "as stored\n") << check.errors;
         EXPECT_EQ(check.output, expected) << (flip ? "flipped" : "as stored");
     }

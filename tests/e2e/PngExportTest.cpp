@@ -60,12 +60,13 @@ std::string ArchiveOfAllCases(const support::TempDir& dir)
 // One line per pair from the reader script: "ok W H MODE" or what differed.
 std::vector<std::string> CompareWithPillow(const std::string& folder)
 {
-    std::vector<std::string> arguments{std::string(SKYREND_SOURCE_DIR) + "/tests/readers/png_vs_reader.py"};
+    std::vector<std::string> arguments;
     for (const PictureCase& c : Cases) {
         arguments.push_back(folder + "/" + PngBeside(c.file));
         arguments.push_back(folder + "/" + c.file);
     }
-    const support::RunResult run = support::Run("/usr/bin/python3", arguments);
+    const support::RunResult run =
+        support::RunHostPython(std::string(SKYREND_SOURCE_DIR) + "/tests/readers/png_vs_reader.py", arguments);
     EXPECT_EQ(run.errors, "");
     std::vector<std::string> lines;
     std::istringstream in(run.output);

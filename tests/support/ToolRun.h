@@ -45,8 +45,13 @@ RunResult RunTool(const std::vector<std::string>& arguments, const RunOptions& o
 std::string ToolPath();
 // Whether Run can honour RunOptions::fileSizeLimit here; tests that need it skip otherwise.
 bool CanLimitFileSize();
-// Whether the host's Python, with the independent image readers, can be run from here.
+// Whether the host's Python, with the independent image readers and the browser, can be
+// run from here: on Linux, and on Windows under Wine (not on Windows itself).
 bool HostPythonAvailable();
+// The host's Python running `script` with `arguments`, its standard input the null device.
+// Under Wine, arguments that are Windows paths reach the script as the host's paths; a
+// time limit of 0 means none.
+RunResult RunHostPython(const std::string& script, const std::vector<std::string>& arguments, int timeLimit = 0);
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {

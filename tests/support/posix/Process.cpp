@@ -103,4 +103,11 @@ bool HostPythonAvailable()
     return true;
 }
 
+RunResult RunHostPython(const std::string& script, const std::vector<std::string>& arguments, int timeLimit)
+{
+    std::vector<std::string> command{script};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run("/usr/bin/python3", command, {{}, -1, "", timeLimit});
+}
+
 } // namespace support

@@ -1,6 +1,7 @@
 // Child processes the Windows way: CreateProcessW with a quoted UTF-16 command line and
 // an environment block of its own, standard output and error read from pipes.
 #include "support/ToolRun.h"
+#include "support/windows/CommandLine.h"
 
 #include <cwctype>
 #include <stdexcept>
@@ -10,38 +11,6 @@
 namespace support {
 
 namespace {
-
-std::wstring Widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), length);
-    return wide;
-}
-
-// The quoting that CommandLineToArgvW and the C runtime undo: backslashes count only
-// before a quote.
-std::wstring Quote(const std::wstring& argument)
-{
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t c : argument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted.push_back(c);
-    }
-    quoted.append(backslashes * 2, L'\\');
-    quoted.push_back(L'"');
-    return quoted;
-}
 
 std::wstring NameOf(const std::wstring& entry)
 {
@@ -216,13 +185,6 @@ std::string ExactPath(const std::string& path)
 
 bool CanLimitFileSize()
 {
-    return false;
-}
-
-bool HostPythonAvailable()
-{
-    // Wine does start Linux programs, but hands back no exit status for them, so a
-    // reader's verdict cannot be had from here.
     return false;
 }
 
