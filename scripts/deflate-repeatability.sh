@@ -21,10 +21,13 @@ if [ -z "$folder" ]; then
 fi
 runs="${2:-1000}"
 
-for ((i = 0; i < runs; i++)); do
+# The first run's header line says what was compressed.
+"$digests" "$folder" --digests >"$work/first.txt"
+head -n 1 "$work/first.txt"
+grep ': ' "$work/first.txt" >"$work/digests.txt"
+for ((i = 1; i < runs; i++)); do
   "$digests" "$folder" --digests | grep ': '
-done >"$work/digests.txt"
-head -n 1 < <("$digests" "$folder" --digests)
+done >>"$work/digests.txt"
 echo "$runs runs; per compressor, the runs whose digest was not the most common one:"
 cut -d: -f1 "$work/digests.txt" | sort -u | while read -r name; do
   grep "^$name:" "$work/digests.txt" | sort | uniq -c | sort -rn |

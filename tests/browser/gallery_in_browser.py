@@ -44,7 +44,8 @@ def main(arguments):
     parser.add_argument("--scroll-end", action="store_true")
     parser.add_argument("--no-scripts", action="store_true")
     options = parser.parse_args(arguments)
-    page = pathlib.Path(options.page).resolve().as_uri()
+    address = pathlib.Path(options.page).resolve().as_uri()
+    page = address
     if options.query:
         page += "#q=" + urllib.parse.quote(options.query, safe="")
     query = {"page": page}
@@ -59,7 +60,7 @@ def main(arguments):
     url = PROBE.as_uri() + "?" + urllib.parse.urlencode(query)
     try:
         found = report(url)
-        print("page\t" + pathlib.Path(options.page).resolve().as_uri())
+        print("page\t" + address)
         print(found)
     except (RuntimeError, OSError, KeyError) as error:
         print("no report from the probe: %s" % error)
