@@ -101,7 +101,6 @@ std::string OutputFolderOf(const std::vector<const char*>& argv)
     if (argc >= 3 && ParseOptions(argc, argv.data()))
         folder = Options.OutputDir.c_str();
     Options = OptionsRecord{};
-    FlipNormals = 1;
     return folder;
 }
 
@@ -176,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     // The options are process-wide; each command line starts from a fresh process's.
     Options = OptionsRecord{};
-    FlipNormals = 1;
 
     const std::set<std::filesystem::path> before = Contents(fuzzing::ScratchFolder());
     const std::vector<std::string> arguments = SplitArguments(data, size);

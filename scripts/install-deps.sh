@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, and only what is missing, on Debian.
 # Usage: scripts/install-deps.sh [build|test|bench|docs|windows|windows-test|package]   (default: build)
+#   test          the suite's needs; unicode-data is the CaseFolding.txt that the case folding table
+#                 is generated from (tools/unicode/make_case_fold_table.py) and checked against
 #   docs          what scripts/demo-picture.sh and scripts/demo-gallery-picture.sh need for the README's pictures
 #   bench         what scripts/bench.sh needs (ISA-L's igzip, which the pictures' deflate is timed against)
 #   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads,
@@ -12,7 +14,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config liblzo2-dev libdeflate-dev)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(zlib1g-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
+  test) packages+=(unicode-data zlib1g-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
   bench) packages+=(libisal-dev libbenchmark-dev valgrind time libstb-dev libsquish-dev ufoai-textures unzip) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core chromium) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix dpkg-dev) ;;

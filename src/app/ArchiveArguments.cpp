@@ -9,18 +9,9 @@
 
 namespace {
 
-// Where the last path component starts.
-std::size_t LastComponentAt(const std::string& path)
-{
-    for (std::size_t i = path.size(); i > 0; --i)
-        if (Platform::IsPathSeparator(path[i - 1]))
-            return i;
-    return 0;
-}
-
 bool IsPattern(const std::string& argument)
 {
-    return argument.find_first_of("*?", LastComponentAt(argument)) != std::string::npos;
+    return argument.find_first_of("*?", Platform::LastNameStart(argument)) != std::string::npos;
 }
 
 // One pass over the folder's plain files, keeping the names `keep` accepts; only those
@@ -51,7 +42,7 @@ std::vector<std::string> ExpandArchiveArguments(const std::vector<std::string>& 
             AppendFilesOf(argument, [](const std::string& name) { return HasIPakExtension(name.c_str()); },
                           archives);
         } else if (IsPattern(argument) && !Platform::FileExists(argument.c_str())) {
-            const std::size_t cut = LastComponentAt(argument);
+            const std::size_t cut = Platform::LastNameStart(argument);
             const std::string pattern = argument.substr(cut);
             AppendFilesOf(argument.substr(0, cut),
                           [&pattern](const std::string& name) { return WildcardMatch(pattern, name); }, archives);

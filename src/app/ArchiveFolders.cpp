@@ -5,25 +5,37 @@
 #include "foundation/xStr.h"
 #include "platform/Platform.h"
 
-#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-std::string FileNameOf(const std::string& path)
+std::string LastPathComponent(const std::string& path)
 {
     Pell::xStr name(path.c_str());
     name.StripPath();
     return name.c_str();
 }
 
-bool Taken(const std::vector<std::string>& names, const std::string& candidate)
-{
-    // Folded on every system, so that both number the same archives; the platform's own
-    // rule as well, for letters the fold leaves alone.
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return SameIgnoringCase(name, candidate) || Platform::SameFileName(name, candidate);
-    });
-}
+// The names given so far, each under two keys: its letters folded, which every system
+// applies so that all number the same archives, and the platform's own form, for the
+// letters the fold leaves alone. A name is taken when either key is.
+class TakenNames {
+public:
+    bool Contains(const std::string& name) const
+    {
+        return folded_.count(FoldedCharacters(name)) != 0 || system_.count(Platform::FileNameKey(name)) != 0;
+    }
+    void Add(const std::string& name)
+    {
+        folded_.insert(FoldedCharacters(name));
+        system_.insert(Platform::FileNameKey(name));
+    }
+
+private:
+    std::unordered_set<std::u32string> folded_;
+    std::unordered_set<std::string> system_;
+};
 
 } // namespace
 
@@ -38,11 +50,21 @@ std::string ArchiveFolderStem(const std::string& fileName)
 std::vector<std::string> ArchiveFolderNames(const std::vector<std::string>& paths)
 {
     std::vector<std::string> names;
+    TakenNames taken;
+    // The run's own page lies beside the folders.
+    taken.Add("index.html");
+    // The number to try next for each stem: names are only ever added, so every number
+    // below it stays taken, and each archive costs a few look-ups, not one per sibling.
+    std::unordered_map<std::u32string, int> nextRepeat;
     for (const std::string& path : paths) {
-        const std::string stem = ArchiveFolderStem(FileNameOf(path));
+        const std::string stem = ArchiveFolderStem(LastPathComponent(path));
+        int& repeat = nextRepeat.try_emplace(FoldedCharacters(stem), 2).first->second;
         std::string name = stem;
-        for (int repeat = 2; Taken(names, name); ++repeat)
-            name = stem + " (" + std::to_string(repeat) + ")";
+        if (taken.Contains(name))
+            do
+                name = stem + " (" + std::to_string(repeat++) + ")";
+            while (taken.Contains(name));
+        taken.Add(name);
         names.push_back(name);
     }
     return names;

@@ -12,6 +12,7 @@ struct ArchiveResult {
     std::string Folder;     // where its files went (nothing is written there by a listing)
     WriteCounts Counts;     // of the entries taken
     std::uint32_t Listed = 0;
+    int ListingWriteError = 0; // what lost part of its listing (errno), 0 when none
     bool RanToEnd = false;  // false when refused or ended by a fatal read error
     bool HasGallery = false; // its index.html was written (-html)
     int Status = 1;         // 0 all done, 1 something failed

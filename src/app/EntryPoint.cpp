@@ -64,7 +64,9 @@ int Dispatch(int argc, const char* const* argv, const ListingOutput& listing, Ex
             PrintUsage();
             return 0;
         }
-        Options.InputPath = argv[1];
+        if (RefuseLoneOptionName(argv[1]))
+            return StatusUsage;
+        Options.Archives = {argv[1]};
         return RunExport(listing, mode);
     }
     if (!ParseOptions(argc, argv))
@@ -85,7 +87,7 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
 
     const int status = Dispatch(argc, argv, streams.Listing(), mode);
 
-    Options.InputPath.FreeData();
+    Options.Archives.clear();
     Options.OutputDir.FreeData();
     FreeNameLinker();
     FreeFlipScratch();

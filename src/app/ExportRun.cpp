@@ -8,15 +8,18 @@
 #include "app/Options.h"
 #include "app/Progress.h"
 #include "foundation/ConsoleStyle.h"
+#include "foundation/ConsoleText.h"
 #include "foundation/Dir.h"
 #include "foundation/StopWatch.h"
 #include "gallery/Gallery.h"
 #include "ipak/Container.h"
 #include "ipak/FatalErrors.h"
 #include "linker/NameLinker.h"
+#include "platform/Platform.h"
 #include "report/ExportStats.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -40,7 +43,7 @@ std::string OptionsText()
 {
     const std::pair<bool, const char*> flags[] = {
         {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
-        {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {FlipNormals == 0, "-nf"},
+        {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {Options.NoNormalFlip, "-nf"},
         {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
         {!Options.OnlyPatterns.empty(), "-only"}, {Options.WriteGallery, "-html"},
     };
@@ -65,7 +68,7 @@ WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
     settings.UpdateExisting = Options.UpdateExisting;
     settings.RemoveAlpha = !Options.NoAlphaRemoval;
     settings.UseNameLinker = !Options.NoNameLinker;
-    settings.FlipNormals = FlipNormals == 1;
+    settings.FlipNormals = !Options.NoNormalFlip;
     settings.WritePngs = Options.WritePngs;
     return settings;
 }
@@ -111,8 +114,8 @@ void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
     if (!galleryPath.IsEmpty())
-        out << DarkGrey << "Gallery: " << Grey << galleryPath.c_str() << GreyEndl;
-    PrintExportStats(counts.Formats);
+        out << DarkGrey << "Gallery: " << Grey << ConsoleSafe(galleryPath.c_str()) << GreyEndl;
+    PrintExportStats(counts.Formats, Options.ExportNormals);
 }
 
 // The entries of an opened archive: listed or exported, each into `result`.
@@ -127,7 +130,8 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, c
         const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr, table);
         std::cout << DarkGrey << "Listed: " << Grey << counts.Listed << GreyEndl;
         result.Listed = counts.Listed;
-        result.Status = counts.Damaged == 0 ? 0 : 1;
+        result.ListingWriteError = counts.WriteError;
+        result.Status = counts.Damaged == 0 && counts.WriteError == 0 ? 0 : 1;
         return;
     }
     std::cout << DarkGrey << "Running Export....\n\n" << Grey;
@@ -170,14 +174,17 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
     Pell::StopWatch timer;
     IPakArchive archive(path.c_str());
     const WriteSettings settings = SettingsFromOptions(outputFolder);
-    if (!Pell::Dir::FileExsits(archive.Path.c_str()) || !HasIPakExtension(archive)) {
+    // Only a regular file is an archive: a pipe or a device would be read from, or opened,
+    // forever.
+    std::uint64_t size = 0;
+    if (!Platform::RegularFileSize(archive.Path.c_str(), size) || !HasIPakExtension(archive)) {
         std::cout << Red << "File Not Valid";
         if (several)
-            std::cout << ": " << Grey << path;
+            std::cout << ": " << Grey << ConsoleSafe(path);
         return result;
     }
 
-    std::cout << DarkGrey << "\nLoading: " << Grey << name.c_str() << "  ";
+    std::cout << DarkGrey << "\nLoading: " << Grey << ConsoleSafe(name.c_str()) << "  ";
     timer.Start();
     LastPercent = -1;
     try {
@@ -221,8 +228,20 @@ bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::stri
         std::cout << DarkGrey << "Write Failed: " << Red << 1 << GreyEndl;
         return false;
     }
-    std::cout << DarkGrey << "Gallery: " << Grey << page.c_str() << GreyEndl;
+    std::cout << DarkGrey << "Gallery: " << Grey << ConsoleSafe(page.c_str()) << GreyEndl;
     return true;
+}
+
+// A table that lost lines is told of on standard error, since standard output is where
+// the loss happened.
+void PrintListingLoss(const std::vector<ArchiveResult>& results)
+{
+    for (const ArchiveResult& result : results)
+        if (result.ListingWriteError != 0) {
+            std::cout << std::flush;
+            std::cerr << "Listing Not Written: " << std::strerror(result.ListingWriteError) << '\n' << std::flush;
+            return;
+        }
 }
 
 } // namespace
@@ -234,10 +253,7 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
     if (!Options.NoNameLinker)
         PrepareNameLinker();
 
-    std::vector<std::string> given = Options.Archives;
-    if (given.empty())
-        given.emplace_back(Options.InputPath.c_str());
-    const std::vector<std::string> archives = ExpandArchiveArguments(given);
+    const std::vector<std::string> archives = ExpandArchiveArguments(Options.Archives);
     const bool several = archives.size() > 1;
     const std::vector<std::string> folders = ArchiveFolderNames(archives);
 
@@ -246,6 +262,7 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
     table.Out = listing.Table;
     table.ArchiveColumn = several && listing.Separate;
     table.Header = !table.ArchiveColumn;
+    table.OnConsole = !listing.Separate;
     if (Options.ListOnly && table.ArchiveColumn)
         PrintListingHeader(*table.Out, true);
 
@@ -266,5 +283,6 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
         status = 1;
     for (const ArchiveResult& result : results)
         status = std::max(status, result.Status);
+    PrintListingLoss(results);
     return status;
 }

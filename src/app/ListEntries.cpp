@@ -1,8 +1,10 @@
 #include "app/ListEntries.h"
 
+#include "foundation/ConsoleText.h"
 #include "ipak/EntryReader.h"
 #include "ipak/FatalErrors.h"
 
+#include <cerrno>
 #include <ostream>
 
 void PrintListingHeader(std::ostream& out, bool archiveColumn)
@@ -26,6 +28,8 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
     if (table.Header)
         PrintListingHeader(out, table.ArchiveColumn);
     ListCounts counts;
+    // A table already broken by an earlier archive has had its failure told.
+    const bool wasWhole = static_cast<bool>(out);
     EntryReader reader(archive, settings.ExportNormals);
     DecodedImage image;
     for (std::int32_t i = 0; i < archive.EntryCount; ++i) {
@@ -36,14 +40,23 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
             out << std::flush;
             ReadError(image.ReadErrorCode);
         }
-        const EntryListing listing = DescribeEntry(image, settings);
+        EntryListing listing = DescribeEntry(image, settings);
+        if (table.OnConsole) {
+            listing.Name = ConsoleSafe(listing.Name);
+            listing.File = ConsoleSafe(listing.File);
+        }
         if (table.ArchiveColumn)
-            out << table.Archive << '\t';
+            out << (table.OnConsole ? ConsoleSafe(table.Archive) : table.Archive) << '\t';
         PrintListingLine(out, listing);
         ++counts.Listed;
         if (listing.Damaged())
             ++counts.Damaged;
+        if (!out)
+            break; // nothing more reaches the table
     }
     out << std::flush;
+    // Read at once: errno still holds what the failed write of the table left.
+    if (wasWhole && !out)
+        counts.WriteError = errno != 0 ? errno : EIO;
     return counts;
 }

@@ -14,6 +14,7 @@
 struct ListCounts {
     std::uint32_t Listed = 0;
     std::uint32_t Damaged = 0;
+    int WriteError = 0; // the errno of a write that lost part of the table; 0 when whole
 };
 
 // Where an archive's lines go. On a console each archive's block has its own header
@@ -24,12 +25,13 @@ struct ListingTable {
     bool Header = true;           // the column titles before this archive's lines
     bool ArchiveColumn = false;   // `Archive` and a tab before every line
     std::string Archive;          // the archive's folder name, as an export names it
+    bool OnConsole = false;       // control characters shown as '?', as on every console line
 };
 
 // Prints the column titles (when the table asks for them), then the line of every entry
 // of `archive` in index order (of those in `taken`, when given), without colour. Reads
 // only the start of each entry. A failed read ends the listing with the fatal read
-// message.
+// message; a failed write of the table ends it too, with the cause in WriteError.
 ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings, const EntrySelection* taken,
                        const ListingTable& table);
 

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "foundation/ConsoleStyle.h"
+#include "foundation/ConsoleText.h"
 #include "foundation/Dir.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ void PrintUnknownNames(int argc, const char* const* argv)
         if (!IsOptionName(argv[i]) || IsOneOf(argv[i], KnownNames, std::size(KnownNames)) ||
             !told.insert(argv[i]).second)
             continue;
-        std::cout << DarkYellow << "Unknown Option Ignored: " << Grey << argv[i] << GreyEndl;
+        std::cout << DarkYellow << "Unknown Option Ignored: " << Grey << ConsoleSafe(argv[i]) << GreyEndl;
     }
 }
 
@@ -132,7 +133,6 @@ bool ParseOptions(int argc, const char* const* argv)
     if (!HasOptionName(argc, argv)) {
         // Several files dropped onto the executable arrive as bare paths.
         Options.Archives.assign(argv + 1, argv + argc);
-        Options.InputPath = Options.Archives.front().c_str();
         return true;
     }
     PrintUnknownNames(argc, argv);
@@ -143,7 +143,7 @@ bool ParseOptions(int argc, const char* const* argv)
     ParseArguments(table, argc, argv, HasArgument(argc, argv, "-f") ? nullptr : &bareArchives);
     if (bareArchives.empty()) {
         try {
-            Options.InputPath = GetOptionValue(table, "-f", true).c_str();
+            GetOptionValue(table, "-f", true);
         } catch (const Pell::Console::CmdLineNotFnd& missing) {
             PrintMissing(missing.Name);
             return false;
@@ -151,13 +151,12 @@ bool ParseOptions(int argc, const char* const* argv)
         Options.Archives = GetOptionValues(table, "-f");
     } else {
         Options.Archives = bareArchives;
-        Options.InputPath = bareArchives.front().c_str();
     }
     Options.OnlyPatterns = GetOptionValues(table, "-only");
     for (const std::string& pattern : Options.OnlyPatterns)
         if (pattern.empty() || pattern.size() > MaxPatternBytes) {
             std::cout << Red << "Error: " << DarkGrey << "-only Needs A Pattern Of 1 To " << MaxPatternBytes
-                      << " Bytes: " << Red << '"' << pattern << '"' << GreyEndl;
+                      << " Bytes: " << Red << '"' << ConsoleSafe(pattern) << '"' << GreyEndl;
             PrintUsage();
             return false;
         }
@@ -173,8 +172,7 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.WritePngs = HasOption(table, "-png");
     Options.ListOnly = HasOption(table, "-list");
     Options.WriteGallery = HasOption(table, "-html");
-    if (HasOption(table, "-nf"))
-        FlipNormals = 0;
+    Options.NoNormalFlip = HasOption(table, "-nf");
     return true;
 }
 
@@ -199,6 +197,16 @@ void PrintUsage()
     out << "\t(opt)\t-only\tExport only textures whose name or key matches, e.g. -only \"rock*\"" << '\n';
     out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
     out << "\tArchives may also be folders or patterns such as *.ipak, and may follow the options" << '\n';
+}
+
+bool RefuseLoneOptionName(const char* argument)
+{
+    if (!IsOptionName(argument) || Pell::Dir::FileExsits(argument))
+        return false;
+    const char* const argv[] = {"", argument};
+    PrintUnknownNames(2, argv);
+    PrintMissing("-f");
+    return true;
 }
 
 bool RequestsListing(int argc, const char* const* argv)

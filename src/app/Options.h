@@ -1,7 +1,7 @@
 // The command line: the parser that fills the Options record, and the usage text.
 #pragma once
 
-#include "foundation/OptionsRecord.h"
+#include "app/OptionsRecord.h"
 
 #include <cstdint>
 #include <map>
@@ -36,7 +36,7 @@ bool HasOption(const OptionTable& table, const char* name);
 std::string GetOptionValue(const OptionTable& table, const char* name, bool required);
 // The values of every occurrence; empty when `name` is absent.
 std::vector<std::string> GetOptionValues(const OptionTable& table, const char* name);
-// Fills Options and FlipNormals; false (after printing the error and the usage text)
+// Fills Options; false (after printing the error and the usage text)
 // when no archive is named or an "-only" pattern is empty or too long. A command line
 // without any option name is a list of archives, as a drop of several files gives; one
 // with options but without "-f" takes its bare words as the archives. Each option name
@@ -46,5 +46,9 @@ void PrintUsage();
 // Whether the command line asks for -list, known before it is parsed (and before the
 // banner is printed, which a listing into a file sends elsewhere).
 bool RequestsListing(int argc, const char* const* argv);
+// A single argument that is an option name and no existing file names no archive: prints
+// the usage error of options without one (the unknown-option line first, when the name is
+// unknown) and returns true. False, printing nothing, for anything else.
+bool RefuseLoneOptionName(const char* argument);
 // A single argument that asks for help rather than naming an archive.
 bool IsHelpRequest(const char* argument);

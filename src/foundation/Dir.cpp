@@ -22,7 +22,7 @@ bool Dir::PellCreateDirectory(const char* path)
 xStr Dir::Join(const xStr& folder, const char* name)
 {
     xStr path = folder;
-    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()))
+    if (!path.IsEmpty() && !Platform::IsPathSeparator(path.Last()) && !Platform::IsDriveAlone(path.c_str()))
         path += Platform::PathSeparator;
     path += name;
     return path;

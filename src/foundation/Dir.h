@@ -13,7 +13,7 @@ struct Dir {
     // Creates the folder, parents included, when absent; true when it exists afterwards.
     static bool PellCreateDirectory(const char* path);
     // `name` inside `folder`: one separator between them, none added after a folder that
-    // ends with one or is empty.
+    // ends with one, is empty, or is a drive alone on Windows ("Z:", its current folder).
     static xStr Join(const xStr& folder, const char* name);
 };
 

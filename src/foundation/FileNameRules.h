@@ -10,8 +10,8 @@
 bool IsForbiddenInFileName(unsigned char c);
 
 // True when `name` would open a device on Windows: its part before the first dot, trailing
-// blanks aside, is CON, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (also with the
-// superscript digits 1 to 3), in any letter case.
+// blanks aside, is CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9 (also
+// with the superscript digits 1 to 3), in any letter case (Platform::DeviceWordLength).
 bool IsReservedDeviceName(const std::string& name);
 
 // `name` made writable: each forbidden character becomes '_', and a reserved device word

@@ -25,7 +25,7 @@ NameTables& Linker()
 }
 
 // The name as a file name holds it; empty when no file can carry it.
-std::string FileNameOf(const Pell::xStr& stored)
+std::string CleanStoredName(const Pell::xStr& stored)
 {
     std::string clean = CleanFileName(std::string(stored.c_str(), stored.Length()));
     if (clean == "." || clean == "..")
@@ -60,7 +60,7 @@ const NameRecord* FindLinkedRecord(std::uint32_t key, std::string& fileName)
             const NameRecord* record = FindInTable(linker.tables[t], key);
             if (record == nullptr)
                 continue;
-            fileName = FileNameOf(record->Name);
+            fileName = CleanStoredName(record->Name);
             if (!fileName.empty())
                 return record;
         }

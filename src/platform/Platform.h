@@ -27,6 +27,29 @@ inline bool IsPathSeparator(char c)
 #endif
 }
 
+// True when `path` is a drive alone ("Z:"), which Windows takes for that drive's current
+// folder: a name joins it without a separator ("Z:a.ipak"). Never elsewhere.
+inline bool IsDriveAlone(const std::string& path)
+{
+#ifdef _WIN32
+    return path.size() == 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+// Where the last name of `path` starts: after its last separator, or on Windows after the
+// drive of a path such as "Z:zone", which names a name in that drive's current folder.
+inline std::size_t LastNameStart(const std::string& path)
+{
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1]))
+            return i;
+    return path.size() >= 2 && IsDriveAlone(path.substr(0, 2)) ? 2 : 0;
+}
+
 // ---- Command line -----------------------------------------------------------------
 
 // The program's arguments, program name first, as UTF-8. Windows hands `main` its
@@ -115,6 +138,13 @@ bool SameFileName(const std::string& a, const std::string& b);
 // A form of `path` that two paths share exactly when the system takes them for the same
 // name: the path itself here, its letters in upper case on Windows.
 std::string FileNameKey(const std::string& path);
+
+// Where the device word that starts the UTF-8 name `name` ends, or 0 when it starts with
+// none. Windows takes a name for a device when its part before the first dot, trailing
+// blanks aside, is CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9
+// (also with the superscript digits 1 to 3), in any letter case. The same rule on every
+// system, so that each makes the same names.
+std::size_t DeviceWordLength(const std::string& name);
 
 // Names (not paths) of the plain files in `folder`, sorted byte-wise. False when the
 // folder cannot be read.

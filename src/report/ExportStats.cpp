@@ -1,14 +1,13 @@
 #include "report/ExportStats.h"
 
 #include "foundation/ConsoleStyle.h"
-#include "foundation/OptionsRecord.h"
 #include "ipak/IwiHeader.h"
 
 #include <iostream>
 
 namespace {
 
-void PrintFormatLine(std::ostream& out, int code, std::uint32_t count)
+void PrintFormatLine(std::ostream& out, int code, std::uint32_t count, bool normalsExported)
 {
     const char* const name = FormatNames[code];
     if (name == nullptr) {
@@ -17,7 +16,7 @@ void PrintFormatLine(std::ostream& out, int code, std::uint32_t count)
         return;
     }
     out << DarkGrey << name << ": " << Grey << count;
-    if (code == FormatNormal && !Options.ExportNormals)
+    if (code == FormatNormal && !normalsExported)
         out << DarkRed << " <- Export Skipped ( set the -n flag to export )\n";
     else
         out << '\n';
@@ -25,11 +24,11 @@ void PrintFormatLine(std::ostream& out, int code, std::uint32_t count)
 
 } // namespace
 
-void PrintExportStats(const FormatCounts& counts)
+void PrintExportStats(const FormatCounts& counts, bool normalsExported)
 {
     std::ostream& out = std::cout;
     out << "\n------- " << Red << "Export Stats" << Grey << " -------\n\n";
     for (int code = 0; code < FormatCodeCount; ++code)
-        PrintFormatLine(out, code, counts[code]);
+        PrintFormatLine(out, code, counts[code], normalsExported);
     out << Grey;
 }

@@ -16,14 +16,15 @@ using namespace fixture;
 using NameList = std::vector<std::pair<std::uint32_t, std::string>>;
 
 const NameList InWindows1252 = {
-    {1000, "CON"}, {1001, "nul.txt"}, {1002, "Com1"}, {1003, "caf\xE9"}, {1004, "caf\xE8"}, {1005, "\x80uro"}};
+    {1000, "CON"}, {1001, "nul.txt"}, {1002, "Com1"}, {1003, "caf\xE9"}, {1004, "caf\xE8"}, {1005, "\x80uro"},
+    {1006, "CONIN$"}, {1007, "conout$.x"}};
 const NameList InUtf8 = {
     {1000, "CON"}, {1001, "nul.txt"}, {1002, "Com1"}, {1003, "caf\xC3\xA9"}, {1004, "caf\xC3\xA8"},
-    {1005, "\xE2\x82\xACuro"}};
+    {1005, "\xE2\x82\xACuro"}, {1006, "CONIN$"}, {1007, "conout$.x"}};
 
 // The same bytes on every system, whichever encoding the list was saved in.
 const std::vector<std::string> Stems = {"CON_", "nul_.txt", "Com1_", "caf\xC3\xA9", "caf\xC3\xA8",
-                                        "\xE2\x82\xACuro"};
+                                        "\xE2\x82\xACuro", "CONIN$_", "conout$_.x"};
 
 std::string Text(const Bytes& bytes)
 {
@@ -80,7 +81,7 @@ TEST_P(DatabaseNames, FilesListingAndPageAgree)
 
     const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-o", dir / "out", "-png", "-html"});
     ASSERT_EQ(run.exitCode, 0) << run;
-    EXPECT_NE(run.output.find("DDS Exported: 6\n"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("DDS Exported: " + std::to_string(Stems.size()) + "\n"), std::string::npos) << run;
 
     std::vector<std::string> files = {"index.html", "thumbs"}, dds, pngs;
     for (const std::string& stem : Stems) {

@@ -43,7 +43,8 @@ const StartupCase Cases[] = {
     {"missing_file_option", {"-d", "-o", "P"}, 2},
     {"unknown_options", {"-f", "@/nowhere.ipak", "--png", "-l", "-PNG", "--png"}, 1},
     {"path_does_not_exist", {"@/nowhere.ipak"}, 1},
-    {"single_dash_argument_is_a_path", {"-d"}, 1},
+    {"lone_option_name", {"-png"}, 2},
+    {"lone_unknown_option_name", {"--png"}, 2},
     {"empty_file_option", {"-f", "-d", "-l"}, 1},
     {"wrong_extension", {"-f", "@/not_an_archive.txt", "-l"}, 1},
     {"wrong_magic", {"@/wrong_magic.ipak"}, 1},
@@ -60,6 +61,24 @@ TEST(Startup, ColourOnlyOnATerminal)
     // NO_COLOR set and output piped: not one escape byte.
     const support::RunResult run = RunTool({}, support::RunOptions{{"NO_COLOR=1"}, -1, ""});
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// An option's name names the archive when a file of that name exists.
+TEST(Startup, LoneArgumentThatIsAFileIsTheArchive)
+{
+    support::TempDir dir;
+    fixture::WriteFile(dir / "-x.ipak", fixture::ArchiveOfImages({fixture::MakeImage(fixture::Describe(fixture::DXT1, 8, 8))}));
+    const std::string tool = support::CopyToolInto(dir.path());
+    support::RunOptions options;
+    options.workingDirectory = dir.path();
+    const support::RunResult run = support::Run(tool, {"-x.ipak"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find("Loading: -x.ipak  OK"), std::string::npos) << run;
+    EXPECT_EQ(support::ListFiles(dir / "exported"), std::vector<std::string>{"1000.dds"});
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 namespace {
 
 struct CleanCase {
@@ -23,6 +27,11 @@ const CleanCase Cleaned[] = {
     {"aux .x", "aux_ .x"},      // Windows ignores the blanks before the dot
     {"COM\xC2\xB9", "COM\xC2\xB9_"}, // and takes superscript port numbers
     {"PRN", "PRN_"},
+    {"CONIN$", "CONIN$_"},      // the console's input and output are devices too
+    {"conout$.x", "conout$_.x"},
+    {"CoNoUt$ .dds", "CoNoUt$_ .dds"},
+    {"CONIN", "CONIN"},
+    {"CONIN$$", "CONIN$$"},
     {"COM0", "COM0"},
     {"COM10", "COM10"},
     {"CONSOLE", "CONSOLE"},
@@ -55,6 +64,13 @@ TEST(FileNameRules, Windows1252BecomesUtf8)
 
 TEST(FileNameRules, CaseFolding)
 {
+    EXPECT_TRUE(SameIgnoringCase("\xD4\xB1", "\xD5\xA1"));                 // Armenian Ա ա
+    EXPECT_TRUE(SameIgnoringCase("\xE1\x83\x90", "\xE1\xB2\x90"));         // Georgian ა Ა
+    EXPECT_TRUE(SameIgnoringCase("\xF0\x90\x90\x80", "\xF0\x90\x90\xA8")); // Deseret 𐐀 𐐨
+    EXPECT_TRUE(SameIgnoringCase("\xE2\x85\xA0", "\xE2\x85\xB0"));         // Roman numeral Ⅰ ⅰ
+    EXPECT_TRUE(SameIgnoringCase("\xEF\xBC\xA1", "\xEF\xBD\x81"));         // fullwidth Ａ ａ
+    EXPECT_TRUE(SameIgnoringCase("\xE1\xBA\x9E", "\xC3\x9F"));             // capital sharp s ẞ ß
+    EXPECT_FALSE(SameIgnoringCase("\xE4\xB8\x80", "\xE4\xB8\x81"));        // no case: 一 丁
     EXPECT_TRUE(SameIgnoringCase("J\xC3\xA9r\xC3\xB4me", "j\xC3\x89R\xC3\x94ME"));
     EXPECT_TRUE(SameIgnoringCase("\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xC5\x82\xC3\x93" "D\xC5\xB9")); // Łódź
     EXPECT_TRUE(SameIgnoringCase("\xD0\x81\xD0\x96", "\xD1\x91\xD0\xB6"));                     // Ёж
@@ -65,3 +81,30 @@ TEST(FileNameRules, CaseFolding)
 }
 
 } // namespace
+
+// The table is generated from the Unicode Character Database's CaseFolding.txt; where the
+// file is at hand, every entry of status C and S must be in it, and nothing else.
+TEST(FileNameRules, CaseFoldingIsTheDatabasesSimpleFolding)
+{
+    std::ifstream file("/usr/share/unicode/CaseFolding.txt");
+    if (!file)
+        GTEST_SKIP() << "CaseFolding.txt is not installed (Debian's unicode-data)";
+    std::map<char32_t, char32_t> folds;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        std::string code, status, folded;
+        if (std::getline(fields, code, ';') && std::getline(fields, status, ';') && std::getline(fields, folded, ';') &&
+            (status == " C" || status == " S"))
+            folds[static_cast<char32_t>(std::stoul(code, nullptr, 16))] =
+                static_cast<char32_t>(std::stoul(folded, nullptr, 16));
+    }
+    ASSERT_GT(folds.size(), 1000u);
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const auto found = folds.find(c);
+        const char32_t expected = found != folds.end() ? found->second : c;
+        if (FoldCase(c) != expected)
+            FAIL() << std::hex << "U+" << static_cast<unsigned long>(c) << " folds to U+"
+                   << static_cast<unsigned long>(FoldCase(c)) << ", not U+" << static_cast<unsigned long>(expected);
+    }
+}

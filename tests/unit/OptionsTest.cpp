@@ -11,7 +11,6 @@ namespace {
 void ResetOptions()
 {
     Options = OptionsRecord{};
-    FlipNormals = 1;
 }
 
 struct Parsed {
@@ -38,8 +37,13 @@ struct OptionCase {
     std::string inputPath;
     std::string outputDir;
     bool logDimensions, exportNormals, updateExisting;
-    int flipNormals;
+    bool noNormalFlip;
 };
+
+std::string FirstArchive()
+{
+    return Options.Archives.empty() ? std::string() : Options.Archives.front();
+}
 
 class OptionCases : public ::testing::TestWithParam<OptionCase> {};
 
@@ -48,28 +52,28 @@ TEST_P(OptionCases, FillsTheOptionsRecord)
     const OptionCase& c = GetParam();
     const Parsed parsed = Parse(c.arguments);
     EXPECT_EQ(parsed.accepted, c.accepted);
-    EXPECT_EQ(Options.InputPath.c_str(), c.inputPath);
+    EXPECT_EQ(FirstArchive(), c.inputPath);
     EXPECT_EQ(Options.OutputDir.c_str(), c.outputDir);
     EXPECT_EQ(Options.LogDimensions, c.logDimensions);
     EXPECT_EQ(Options.ExportNormals, c.exportNormals);
     EXPECT_EQ(Options.UpdateExisting, c.updateExisting);
-    EXPECT_EQ(FlipNormals, c.flipNormals);
+    EXPECT_EQ(Options.NoNormalFlip, c.noNormalFlip);
 }
 
 const OptionCase Cases[] = {
-    {"FlagBeforeFile", {"-d", "-f", "P"}, true, "P", "", true, false, false, 1},
-    {"WordThenFlagIsAnArchive", {"P", "-d"}, true, "P", "", true, false, false, 1},
-    {"FlagsWithoutAnyWordMissFile", {"-d", "-n"}, false, "", "", false, false, false, 1},
-    {"OutputValueIsNoArchive", {"-o", "out", "-u"}, false, "", "", false, false, false, 1},
-    {"FlagsDoNotSwallowWordsWithoutFile", {"-n", "P", "-u", "-o", "out"}, true, "P", "out", false, true, true, 1},
-    {"FileWithoutValue", {"-f", "-d"}, true, "", "", true, false, false, 1},
-    {"OutputWithoutValue", {"-f", "P", "-o"}, true, "P", "", false, false, false, 1},
-    {"NegativeNumberIsAValue", {"-f", "P", "-o", "-5"}, true, "P", "-5", false, false, false, 1},
-    {"FirstOccurrenceWins", {"-f", "P", "-f", "Q"}, true, "P", "", false, false, false, 1},
-    {"NamesAreCaseSensitive", {"-f", "P", "-F", "Q"}, true, "P", "", false, false, false, 1},
-    {"NoFlip", {"-f", "P", "-nf"}, true, "P", "", false, false, false, 0},
-    {"FlagSwallowsAWord", {"-f", "P", "-n", "word", "-u"}, true, "P", "", false, true, true, 1},
-    {"LoneDashIsAValue", {"-f", "-", "-d"}, true, "-", "", true, false, false, 1},
+    {"FlagBeforeFile", {"-d", "-f", "P"}, true, "P", "", true, false, false, false},
+    {"WordThenFlagIsAnArchive", {"P", "-d"}, true, "P", "", true, false, false, false},
+    {"FlagsWithoutAnyWordMissFile", {"-d", "-n"}, false, "", "", false, false, false, false},
+    {"OutputValueIsNoArchive", {"-o", "out", "-u"}, false, "", "", false, false, false, false},
+    {"FlagsDoNotSwallowWordsWithoutFile", {"-n", "P", "-u", "-o", "out"}, true, "P", "out", false, true, true, false},
+    {"FileWithoutValue", {"-f", "-d"}, true, "", "", true, false, false, false},
+    {"OutputWithoutValue", {"-f", "P", "-o"}, true, "P", "", false, false, false, false},
+    {"NegativeNumberIsAValue", {"-f", "P", "-o", "-5"}, true, "P", "-5", false, false, false, false},
+    {"FirstOccurrenceWins", {"-f", "P", "-f", "Q"}, true, "P", "", false, false, false, false},
+    {"NamesAreCaseSensitive", {"-f", "P", "-F", "Q"}, true, "P", "", false, false, false, false},
+    {"NoFlip", {"-f", "P", "-nf"}, true, "P", "", false, false, false, true},
+    {"FlagSwallowsAWord", {"-f", "P", "-n", "word", "-u"}, true, "P", "", false, true, true, false},
+    {"LoneDashIsAValue", {"-f", "-", "-d"}, true, "-", "", true, false, false, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Options, OptionCases, ::testing::ValuesIn(Cases),
@@ -156,7 +160,7 @@ TEST_P(ArchiveOptionCases, CollectsArchivesAndPatterns)
     ASSERT_TRUE(Parse(GetParam().arguments).accepted);
     EXPECT_EQ(Options.Archives, GetParam().archives);
     EXPECT_EQ(Options.OnlyPatterns, GetParam().patterns);
-    EXPECT_EQ(Options.InputPath.c_str(), GetParam().archives.front());
+    EXPECT_EQ(FirstArchive(), GetParam().archives.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, ArchiveOptionCases, ::testing::ValuesIn(ArchiveCases),

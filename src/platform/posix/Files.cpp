@@ -31,10 +31,23 @@ std::uint32_t LastError()
 
 FileHandle OpenForReading(const char* path)
 {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // A pipe or a device would make a read wait for input that may never come, and even
+    // opening a pipe waits for a writer: open without waiting, then keep only a regular
+    // file, in the blocking mode its reads expect.
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         RecordError();
-    return fd < 0 ? InvalidFile : fd;
+        return InvalidFile;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || fcntl(fd, F_SETFL, 0) != 0)
+        RecordError();
+    else if (!S_ISREG(info.st_mode))
+        lastError = EINVAL;
+    else
+        return fd;
+    close(fd);
+    return InvalidFile;
 }
 
 namespace {

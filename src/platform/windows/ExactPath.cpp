@@ -3,30 +3,17 @@
 #include "platform/Platform.h"
 #include "platform/windows/Utf16.h"
 
-#include <cwctype>
 #include <windows.h>
 
 namespace Platform {
 
 namespace {
 
-bool IsDeviceWord(std::wstring word)
-{
-    while (!word.empty() && word.back() == L' ')
-        word.pop_back();
-    for (wchar_t& c : word)
-        c = static_cast<wchar_t>(std::towupper(c));
-    if (word == L"CON" || word == L"PRN" || word == L"AUX" || word == L"NUL")
-        return true;
-    return word.size() == 4 && (word.compare(0, 3, L"COM") == 0 || word.compare(0, 3, L"LPT") == 0) &&
-           ((word[3] >= L'1' && word[3] <= L'9') || word[3] == 0xB9 || word[3] == 0xB2 || word[3] == 0xB3);
-}
-
 bool WindowsAlters(const std::wstring& name)
 {
     if (name.empty() || name == L"." || name == L"..")
         return false;
-    return name.back() == L'.' || name.back() == L' ' || IsDeviceWord(name.substr(0, name.find(L'.')));
+    return name.back() == L'.' || name.back() == L' ' || DeviceWordLength(Narrow(name.c_str())) != 0;
 }
 
 } // namespace

@@ -64,3 +64,29 @@ TEST(CommandPrompt, ListingIntoAFileHoldsTheTableAlone)
 }
 
 } // namespace
+
+namespace {
+
+// "Z:" and "Z:zone" name the drive's current folder and a folder in it, as every Windows
+// program takes them: for the folder listed and for each of its files alike.
+TEST(CommandPrompt, DriveWithoutSeparatorIsItsCurrentFolder)
+{
+    const Prompt prompt;
+    const std::string drive = prompt.dir.path().substr(0, 2);
+    if (drive.size() != 2 || drive[1] != ':')
+        GTEST_SKIP() << "the temporary folder has no drive letter: " << prompt.dir.path();
+    const std::pair<std::string, std::string> cases[] = {
+        {"zone", drive}, {"zone", drive + "*.ipak"}, {"", drive + "zone"}, {"", drive + "zone\\*"}};
+    int n = 0;
+    for (const auto& [folder, argument] : cases) {
+        support::RunOptions options;
+        options.workingDirectory = folder.empty() ? prompt.dir.path() : prompt.dir / folder;
+        const std::string out = prompt.dir / ("out" + std::to_string(n++));
+        const support::RunResult run = support::RunTool({"-l", "-o", out, argument}, options);
+        EXPECT_EQ(run.exitCode, 0) << argument << "\n" << run;
+        EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos) << run;
+        EXPECT_EQ(support::ListFiles(out), (std::vector<std::string>{"A", "b"})) << argument;
+    }
+}
+
+} // namespace

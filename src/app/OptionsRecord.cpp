@@ -1,0 +1,3 @@
+#include "app/OptionsRecord.h"
+
+OptionsRecord Options;
