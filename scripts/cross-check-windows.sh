@@ -62,14 +62,23 @@ check pictures -n -p -png
 check gallery -n -p -png -html
 
 # Archives whose names Windows alters or takes for a device: the same folders on both.
-for name in "...ipak" "..ipak" ".ipak" "n..ipak" "n .ipak" "aux.ipak"; do cp demo.ipak "$name"; done
-check folders -l -html -f "...ipak" -f "..ipak" -f ".ipak" -f "n..ipak" -f "n .ipak" -f "aux.ipak"
+for name in "...ipak" "..ipak" ".ipak" "n..ipak" "n .ipak" "aux.ipak" "CONIN\$.ipak" "index.html.ipak"; do
+  cp demo.ipak "$name"
+done
+check folders -l -html -f "...ipak" -f "..ipak" -f ".ipak" -f "n..ipak" -f "n .ipak" -f "aux.ipak" -f 'CONIN$.ipak' \
+  -f "index.html.ipak"
+# Letter case of another script: Armenian capital and small Ayb, one folder each.
+mkdir -p upper lower
+cp demo.ipak $'upper/\xd4\xb1.ipak'
+cp demo.ipak $'lower/\xd5\xa1.ipak'
+check cases -l -f $'upper/\xd4\xb1.ipak' -f $'lower/\xd5\xa1.ipak'
 
 # Database names that Windows reserves, and a list saved in the Windows code page and in
 # UTF-8: the same file names on both, byte for byte.
 for encoding in 1252 utf8; do
   if [ "$encoding" = 1252 ]; then e_acute=$'\xe9' e_grave=$'\xe8'; else e_acute=$'\xc3\xa9' e_grave=$'\xc3\xa8'; fi
-  printf '1000\tCON\n1001\tnul.txt\n1002\tCom1\n1003\tcaf%s\n1004\tcaf%s\n' "$e_acute" "$e_grave" >"names-$encoding.txt"
+  printf '1000\tCON\n1001\tnul.txt\n1002\tCom1\n1003\tcaf%s\n1004\tcaf%s\n1005\tCONIN$\n1006\tconout$.x\n' \
+    "$e_acute" "$e_grave" >"names-$encoding.txt"
   for side in lin win; do
     "$linux/pilk-build" "names-$encoding.txt" "$side/vEvoVizo/names.pilk" >/dev/null
   done

@@ -76,7 +76,7 @@ TEST(CommandPrompt, DriveWithoutSeparatorIsItsCurrentFolder)
     if (drive.size() != 2 || drive[1] != ':')
         GTEST_SKIP() << "the temporary folder has no drive letter: " << prompt.dir.path();
     const std::pair<std::string, std::string> cases[] = {
-        {"zone", drive}, {"zone", drive + "*.ipak"}, {"", drive + "zone"}, {"", drive + "zone\\*"}};
+        {"zone", drive}, {"zone", drive + "*.ipak"}, {"", drive + "zone"}, {"", drive + "zone\\*.ipak"}};
     int n = 0;
     for (const auto& [folder, argument] : cases) {
         support::RunOptions options;
