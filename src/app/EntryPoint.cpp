@@ -87,7 +87,6 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
 
     const int status = Dispatch(argc, argv, streams.Listing(), mode);
 
-    Options.Archives.clear();
     Options.OutputDir.FreeData();
     FreeNameLinker();
     FreeFlipScratch();
