@@ -26,6 +26,9 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
     if (table.Header)
         PrintListingHeader(out, table.ArchiveColumn);
     ListCounts counts;
+    // Rows name the files an export with the same selection would write.
+    OutputStems stems;
+    stems.Plan(archive, taken, settings);
     EntryReader reader(archive, settings.ExportNormals);
     DecodedImage image;
     for (std::int32_t i = 0; i < archive.EntryCount; ++i) {
@@ -36,7 +39,7 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
             out << std::flush;
             ReadError(image.ReadErrorCode);
         }
-        const EntryListing listing = DescribeEntry(image, settings);
+        const EntryListing listing = DescribeEntry(image, settings, stems);
         if (table.ArchiveColumn)
             out << table.Archive << '\t';
         PrintListingLine(out, listing);
