@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <new>
 #include <tuple>
 #include <unordered_set>
 

@@ -144,6 +144,9 @@ TEST(OwnFile, NamesThatMeetOrDoNotFitGetTheirKey)
 
     const support::RunResult list = support::Run(tool, {"-f", dir / "n.ipak", "-list"});
     EXPECT_EQ(ListedFiles(list.output), listed) << list;
+    // Only the entries a run takes share names: taken alone, "dup/name" keeps its own.
+    const support::RunResult alone = support::Run(tool, {"-f", dir / "n.ipak", "-list", "-only", "dup/name"});
+    EXPECT_EQ(ListedFiles(alone.output), std::vector<std::string>{"dup_name.dds"}) << alone;
 
     // With the format prefix there is room for the longest prefix in every name.
     const support::RunResult prefixed = support::Run(tool, {"-f", dir / "n.ipak", "-o", dir / "p", "-p", "-png"});
