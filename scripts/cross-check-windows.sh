@@ -89,5 +89,26 @@ if ! diff -r out-lin-names-1252 out-lin-names-utf8 >/dev/null; then
   failures=$((failures + 1))
 fi
 
+# Names that meet once cleaned or with letter case ignored, names too long to write whole
+# (252 bytes, and 125 bytes of the Windows code page that are 250 of UTF-8), and a texture
+# and a normal map of one name: the same files, each key its own, on both.
+long_name="$(printf 'd%.0s' $(seq 252))"
+code_page_name="$(printf '\xe9%.0s' $(seq 125))"
+printf '1000\tdup/name\n1001\tdup\\name\n1002\tRock\n1003\trock\n1004\t%s\n1005\t%s\n1006\tmixed\n1007\tmixed\n' \
+  "$long_name" "$code_page_name" >names-meeting.txt
+for side in lin win; do
+  "$linux/pilk-build" names-meeting.txt "$side/vEvoVizo/names.pilk" >/dev/null
+done
+check meeting-names -n -png -html
+check meeting-prefixed -n -p -png
+
+# Files that cannot be written are named alike: folders stand under two outputs' names.
+for side in lin win; do mkdir -p "out-$side-blocked/dup (key 1000).dds" "out-$side-blocked/rock.png"; done
+printf '1000\tdup\n1001\tDUP\n1003\trock\n' >names-blocked.txt
+for side in lin win; do
+  "$linux/pilk-build" names-blocked.txt "$side/vEvoVizo/names.pilk" >/dev/null
+done
+check blocked -u -png -html
+
 [ "$failures" -eq 0 ] || { echo "$failures differences between the Linux and the Windows tool"; exit 1; }
 echo "The Linux and the Windows tool agree"

@@ -122,13 +122,15 @@ void NormalMapExport(benchmark::State& state)
     std::memset(image.Buffer, 0, IwiHeaderBytes);
     image.Header.Format = FormatNormal;
     image.Header.Width = image.Header.Height = static_cast<std::int16_t>(Side);
-    const Pell::xStr baseName = (ScratchFolder() + "/normal").c_str();
+    EntryOutputs outputs;
+    outputs.Main = (ScratchFolder() + "/normal.tga").c_str();
+    outputs.WriteMain = true;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(image.Buffer + IwiHeaderBytes, level.data(), level.size());
         image.End = image.Buffer + image.BufferBytes;
         state.ResumeTiming();
-        if (!WriteNormalMap(stage, image, baseName)) {
+        if (!WriteNormalMap(stage, image, outputs)) {
             state.SkipWithError("the normal map was not written");
             break;
         }

@@ -6,7 +6,6 @@
 #include "foundation/Init.h"
 #include "linker/NameLinker.h"
 #include "platform/Platform.h"
-#include "texture/FlipBlocks.h"
 
 #include <iostream>
 #include <string>
@@ -89,7 +88,6 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
 
     Options.OutputDir.FreeData();
     FreeNameLinker();
-    FreeFlipScratch();
     Pell::ShutDownxLib();
     std::cout << Green << '\n' << "\nPress Any Key to continue..." << Grey << std::flush;
     Platform::WaitForKey();

@@ -90,8 +90,25 @@ struct ProgressListener {
     }
 };
 
-void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const Pell::xStr& galleryPath,
-                  const Pell::StopWatch& timer)
+// At most this many files are named one by one; a line counts the rest.
+constexpr std::size_t NotWrittenLines = 20;
+
+void PrintNotWritten(const char* fileName, const char* reason)
+{
+    std::cout << DarkGrey << "Not Written: " << Grey << ConsoleSafe(fileName) << DarkGrey << ": " << Red << reason << GreyEndl;
+}
+
+// Each file that could not be written, in index order, once.
+void PrintNotWrittenFiles(const std::vector<NotWrittenFile>& files)
+{
+    for (std::size_t i = 0; i < files.size() && i < NotWrittenLines; ++i)
+        PrintNotWritten(files[i].FileName.c_str(), files[i].Reason.c_str());
+    if (files.size() > NotWrittenLines)
+        std::cout << DarkGrey << "Not Written: " << Red << files.size() - NotWrittenLines << " more" << GreyEndl;
+}
+
+void PrintSummary(const WriteCounts& counts, const std::vector<NotWrittenFile>& notWritten,
+                  const std::uint32_t* matched, const Pell::xStr& galleryPath, const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
     float linkedShare = 0.0f;
@@ -100,6 +117,7 @@ void PrintSummary(const WriteCounts& counts, const std::uint32_t* matched, const
         linkedShare = static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
 
     out << "\n\n\n";
+    PrintNotWrittenFiles(notWritten);
     if (matched != nullptr)
         out << DarkGrey << "Matched: " << Grey << *matched << GreyEndl;
     out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
@@ -154,7 +172,7 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, c
     }
     timer.Stop();
 
-    PrintSummary(writer.Counts, selecting ? &matched : nullptr, galleryPath, timer);
+    PrintSummary(writer.Counts, NotWrittenInIndexOrder(writer), selecting ? &matched : nullptr, galleryPath, timer);
     result.HasGallery = !galleryPath.IsEmpty();
     result.Counts = writer.Counts;
     result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
@@ -223,8 +241,10 @@ bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::stri
     for (std::size_t i = 0; i < results.size(); ++i)
         if (results[i].HasGallery)
             archives.push_back({results[i].Name, folders[i], GalleryCountsOf(results[i].Counts, !Options.NoNameLinker)});
-    const Pell::xStr page = WriteGalleryTopPage(outputFolder, archives);
+    const char* reason = nullptr;
+    const Pell::xStr page = WriteGalleryTopPage(outputFolder, archives, reason);
     if (page.IsEmpty()) {
+        PrintNotWritten("index.html", reason);
         std::cout << DarkGrey << "Write Failed: " << Red << 1 << GreyEndl;
         return false;
     }

@@ -30,6 +30,9 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
     ListCounts counts;
     // A table already broken by an earlier archive has had its failure told.
     const bool wasWhole = static_cast<bool>(out);
+    // Rows name the files an export with the same selection would write.
+    OutputStems stems;
+    stems.Plan(archive, taken, settings);
     EntryReader reader(archive, settings.ExportNormals);
     DecodedImage image;
     for (std::int32_t i = 0; i < archive.EntryCount; ++i) {
@@ -40,7 +43,7 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
             out << std::flush;
             ReadError(image.ReadErrorCode);
         }
-        EntryListing listing = DescribeEntry(image, settings);
+        EntryListing listing = DescribeEntry(image, settings, stems);
         if (table.OnConsole) {
             listing.Name = ConsoleSafe(listing.Name);
             listing.File = ConsoleSafe(listing.File);

@@ -1,9 +1,28 @@
 #include "foundation/FileSystem.h"
 
+#include "foundation/Utf8.h"
+
 #include <cctype>
 #include <cstring>
 
 namespace Pell {
+
+namespace {
+
+constexpr const char* TemporaryEnd = ".partial";
+
+// FNV-1a: enough to keep the temporaries of two long names cut alike apart.
+std::uint64_t Digest(const std::string& text)
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ull;
+    }
+    return hash;
+}
+
+} // namespace
 
 std::string OutputFile::TemporaryPathFor(const char* finalPath, std::uint64_t writer)
 {
@@ -12,8 +31,26 @@ std::string OutputFile::TemporaryPathFor(const char* finalPath, std::uint64_t wr
     for (std::size_t i = 0; i < path.size(); ++i)
         if (Platform::IsPathSeparator(path[i]))
             nameStart = i + 1;
+    const std::string name = path.substr(nameStart);
     const std::string tag = writer == 0 ? std::string() : "." + std::to_string(writer);
-    return path.substr(0, nameStart) + "." + path.substr(nameStart) + tag + ".partial";
+    std::string temporary = "." + name + tag + TemporaryEnd;
+    if (temporary.size() > MaxFileNameBytes) {
+        // A name near the longest: cut, with a digest of the whole name in place of the
+        // rest, so the temporary fits wherever the final name does.
+        static const char Hex[] = "0123456789abcdef";
+        std::string digest = "~";
+        const std::uint64_t hash = Digest(name);
+        for (int shift = 60; shift >= 0; shift -= 4)
+            digest += Hex[(hash >> shift) & 15];
+        const std::size_t room = MaxFileNameBytes - 1 - digest.size() - tag.size() - std::strlen(TemporaryEnd);
+        temporary = "." + CutUtf8(name, room) + digest + tag + TemporaryEnd;
+    }
+    return path.substr(0, nameStart) + temporary;
+}
+
+void OutputFile::NoteFailure(const std::string& path)
+{
+    problem_ = Platform::ProblemOf(Platform::LastError(), path.c_str());
 }
 
 bool OutputFile::Create(const char* finalPath, std::uint64_t writer)
@@ -25,15 +62,21 @@ bool OutputFile::Create(const char* finalPath, std::uint64_t writer)
     // Whatever an earlier, interrupted run left under the temporary name is replaced, not
     // written through: a link left there must not lead to the file behind it.
     file_ = Platform::CreateForWriting(temporaryPath_.c_str());
-    return file_ != Platform::InvalidFile;
+    if (file_ == Platform::InvalidFile) {
+        NoteFailure(temporaryPath_);
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::Write(const void* data, std::size_t count)
 {
     if (file_ == Platform::InvalidFile || failed_)
         return false;
-    if (!Platform::WriteBytes(file_, data, count))
+    if (!Platform::WriteBytes(file_, data, count)) {
         failed_ = true;
+        NoteFailure(temporaryPath_);
+    }
     return !failed_;
 }
 
@@ -44,6 +87,8 @@ bool OutputFile::Commit()
     Platform::CloseFile(file_);
     file_ = Platform::InvalidFile;
     if (failed_ || !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
+        if (!failed_)
+            NoteFailure(finalPath_);
         Platform::RemoveFile(temporaryPath_.c_str());
         return false;
     }

@@ -12,6 +12,10 @@
 
 namespace Pell {
 
+// The longest file name (one part of a path) written, in bytes of UTF-8: what every
+// system the tool runs on allows.
+constexpr std::size_t MaxFileNameBytes = 255;
+
 // An output file written under a temporary name in its destination folder and renamed
 // over the final name by Commit. Until then, and after any failure, nothing exists under
 // the final name: an interrupted or failed run never leaves a truncated file that a later
@@ -32,14 +36,20 @@ public:
     bool Commit();
     // Closes and removes the temporary file, if any.
     void Abandon();
+    // After Create, Write or Commit failed: why, in the words every system shares.
+    const char* FailureReason() const { return Platform::DescribeProblem(problem_); }
 
     // The temporary name used for `finalPath`: hidden, and not ending in the final
-    // extension, so folder counts and existence tests never take it for an output.
+    // extension, so folder counts and existence tests never take it for an output. It is
+    // never longer than MaxFileNameBytes when the final name is not.
     static std::string TemporaryPathFor(const char* finalPath, std::uint64_t writer = 0);
 
 private:
+    void NoteFailure(const std::string& path);
+
     Platform::FileHandle file_ = Platform::InvalidFile;
     bool failed_ = false;
+    Platform::FileProblem problem_ = Platform::FileProblem::Other;
     std::string finalPath_;
     std::string temporaryPath_;
 };

@@ -89,3 +89,16 @@ std::string Windows1252ToUtf8(const std::string& text)
     }
     return utf8;
 }
+
+std::string CutUtf8(const std::string& text, std::size_t bytes)
+{
+    std::size_t end = 0;
+    while (end < text.size()) {
+        char32_t character;
+        const std::size_t length = DecodeCharacter(text, end, character);
+        if (end + length > bytes)
+            break;
+        end += length;
+    }
+    return text.substr(0, end);
+}

@@ -14,6 +14,10 @@ constexpr char32_t StrayByteBase = 0x110000;
 // sequences are not characters: their first byte comes back alone, as StrayByteBase + byte.
 std::size_t DecodeCharacter(const std::string& text, std::size_t at, char32_t& character);
 
+// The longest start of `text` of at most `bytes` bytes that ends between two characters
+// (a byte that is no UTF-8 counts as one).
+std::string CutUtf8(const std::string& text, std::size_t bytes);
+
 // True when every byte of `text` belongs to a well-formed UTF-8 character.
 bool IsValidUtf8(const std::string& text);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -18,12 +19,28 @@ Pell::xStr InOutputFolder(const WriteStage& stage, const char* name)
     return Pell::Dir::Join(stage.Settings.OutputDir, name);
 }
 
-// Written whole under a temporary name, then renamed: never half a page.
-bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::string& page)
+const char* NoMemory()
+{
+    return Platform::DescribeProblem(Platform::FileProblem::NoMemory);
+}
+
+// Written whole under a temporary name, then renamed: never half a page. On failure
+// `reason` says why.
+bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::string& page, const char*& reason)
 {
     Pell::Dir::PellCreateDirectory(folder.c_str());
     Pell::OutputFile file;
-    return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
+    if (file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit())
+        return true;
+    reason = file.FailureReason();
+    return false;
+}
+
+// The thumbnail's name inside the output folder: the file's, in the thumbnail folder,
+// its extension replaced.
+std::string ThumbnailNameOf(const std::string& fileName)
+{
+    return std::string(ThumbnailFolder) + "/" + fileName.substr(0, fileName.rfind('.')) + ".png";
 }
 
 } // namespace
@@ -37,8 +54,6 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
 {
     const IwiHeader& header = texture.Header;
     const bool normalMap = header.Format == FormatNormal;
-    // The thumbnail takes the file's name, its extension replaced.
-    const std::string stem = texture.FileName.substr(0, texture.FileName.rfind('.'));
     GalleryCard card;
     card.FileName = texture.FileName;
     card.LinkName = texture.PictureName.empty() ? card.FileName : texture.PictureName;
@@ -58,7 +73,7 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
             const std::uint32_t faces = card.CubeMap ? CubeFaces : 1;
             ThumbnailSize(static_cast<std::uint32_t>(thumbnailLevel_.Header.Width) * faces,
                           static_cast<std::uint32_t>(thumbnailLevel_.Header.Height), card.ThumbWidth, card.ThumbHeight);
-            card.ThumbName = std::string(ThumbnailFolder) + "/" + stem + ".png";
+            card.ThumbName = ThumbnailNameOf(texture.FileName);
         } catch (const std::bad_alloc&) {
             thumbnailSource_ = std::vector<unsigned char>();
         }
@@ -70,13 +85,25 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
 
 void Gallery::TextureDone(WriteStage& stage, bool exported)
 {
-    if (!exported || cards_.empty())
+    if (cards_.empty())
+        return;
+    GalleryCard& shown = cards_.back();
+    // A texture whose file could not be written keeps its card, which says so; it has
+    // no thumbnail, as there is nothing to open. Its file is the last one named.
+    const bool notWritten = !exported && !stage.NotWritten.empty() &&
+                            stage.NotWritten.back().Entry == cardEntries_.back() &&
+                            stage.NotWritten.back().FileName == shown.FileName;
+    if (!exported && !notWritten)
         return;
     shown_.back() = true;
-    GalleryCard& shown = cards_.back();
+    if (notWritten) {
+        shown.ThumbName.clear();
+        thumbnailSource_ = std::vector<unsigned char>();
+        return;
+    }
     if (shown.ThumbName.empty()) {
         // The data held no level to make it from.
-        ++stage.Counts.WriteFailed;
+        NoteNotWritten(stage, cardEntries_.back(), ThumbnailNameOf(shown.FileName), NoPictureReason);
         return;
     }
     const Pell::xStr folder = InOutputFolder(stage, ThumbnailFolder);
@@ -103,34 +130,49 @@ GalleryCard* Gallery::CardOfEntry(std::int32_t entry)
 
 void Gallery::PicturesFinished(WriteStage&, const PngStage& pictures)
 {
-    for (const std::int32_t entry : pictures.FailedTags(PictureUse::Beside))
-        if (GalleryCard* card = CardOfEntry(entry))
+    for (const PictureFailure& failure : pictures.Failures()) {
+        GalleryCard* card = CardOfEntry(failure.Tag);
+        if (card == nullptr)
+            continue;
+        if (failure.Use == PictureUse::Beside)
             card->LinkName = card->FileName;
-    for (const std::int32_t entry : pictures.FailedTags(PictureUse::Preview))
-        if (GalleryCard* card = CardOfEntry(entry))
+        else
             card->ThumbName.clear();
+    }
 }
 
 void Gallery::OutputsFinished(WriteStage& stage)
 {
     const Pell::xStr path = InOutputFolder(stage, "index.html");
+    const char* reason = NoMemory();
     try {
+        // Whenever it was found, a file not written is said on its card.
+        std::unordered_multimap<std::int32_t, const NotWrittenFile*> notWritten;
+        for (const NotWrittenFile& file : stage.NotWritten)
+            notWritten.emplace(file.Entry, &file);
         std::vector<GalleryCard> shown;
-        for (std::size_t i = 0; i < cards_.size(); ++i)
-            if (shown_[i])
-                shown.push_back(std::move(cards_[i]));
+        for (std::size_t i = 0; i < cards_.size(); ++i) {
+            if (!shown_[i])
+                continue;
+            const auto files = notWritten.equal_range(cardEntries_[i]);
+            for (auto file = files.first; file != files.second; ++file)
+                if (file->second->FileName == cards_[i].FileName)
+                    cards_[i].NotWritten = file->second->Reason;
+            shown.push_back(std::move(cards_[i]));
+        }
         GalleryHeading heading;
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
         heading.RunPage = runPage_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
-        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
+        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown), reason)) {
             pagePath_ = path;
             return;
         }
     } catch (const std::bad_alloc&) {
+        reason = NoMemory();
     }
-    ++stage.Counts.WriteFailed;
+    RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
 }
 
 GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)
@@ -144,13 +186,16 @@ GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)
     return shown;
 }
 
-Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives)
+Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives,
+                               const char*& reason)
 {
     const Pell::xStr path = Pell::Dir::Join(folder, "index.html");
+    reason = NoMemory();
     try {
-        if (WritePage(folder, path, GalleryTopPageText(archives)))
+        if (WritePage(folder, path, GalleryTopPageText(archives), reason))
             return path;
     } catch (const std::bad_alloc&) {
+        reason = NoMemory();
     }
     return Pell::xStr();
 }

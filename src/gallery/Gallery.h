@@ -24,13 +24,14 @@ public:
     // Starts the texture's card and copies its thumbnail's level before the writers
     // consume the levels.
     void TextureTaken(WriteStage& stage, const WrittenTexture& texture) override;
-    // Shows the card when the texture counts as exported, and queues its thumbnail; a
-    // texture with no level to make one from counts in WriteFailed.
+    // Shows the card when the texture counts as exported, and queues its thumbnail (a
+    // texture with no level to make one from names it not written); shows it too, without
+    // a thumbnail, when the texture's file could not be written.
     void TextureDone(WriteStage& stage, bool exported) override;
     // A card whose .png failed links to the exported file; one whose thumbnail failed has none.
     void PicturesFinished(WriteStage& stage, const PngStage& pictures) override;
-    // Writes index.html into the output folder; a page that cannot be written counts in
-    // WriteFailed.
+    // Writes index.html into the output folder, each card of a file not written saying
+    // why; a page that cannot be written is named not written.
     void OutputsFinished(WriteStage& stage) override;
 
     // The page written; empty when none was.
@@ -57,5 +58,6 @@ private:
 GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked);
 // With several archives: writes index.html into `folder`, the output folder of the run,
 // linking each archive's page (Folder relative to it, "/"-separated). Returns the page's
-// path, empty when it could not be written.
-Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives);
+// path, empty when it could not be written (`reason` then says why).
+Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<GalleryArchive>& archives,
+                               const char*& reason);

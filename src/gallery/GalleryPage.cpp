@@ -58,6 +58,8 @@ void AppendCard(std::string& page, const GalleryCard& card)
     page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + std::to_string(card.Width) +
             " \xC3\x97 " + std::to_string(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
             (card.Levels == 1 ? " level" : " levels") + " \xC2\xB7 key " + std::to_string(card.Key) + "</span>";
+    if (!card.NotWritten.empty())
+        page += "<span class=\"meta\">Not written: " + EscapeHtml(card.NotWritten) + "</span>";
     if (card.CubeMap || card.NormalMap || card.AlphaRemoved) {
         page += "<span>";
         AppendTag(page, card.CubeMap, "cube map");

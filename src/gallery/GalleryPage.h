@@ -24,6 +24,7 @@ struct GalleryCard {
     bool CubeMap = false;
     bool NormalMap = false;
     bool AlphaRemoved = false;
+    std::string NotWritten;     // why the file could not be written; empty when it was
 };
 
 struct GalleryCounts {

@@ -97,6 +97,7 @@ const char* const GalleryScript = R"(<script>
     card.appendChild(name);
     card.appendChild(element('span', 'meta', formats[r[6]] + ' \u00b7 ' + r[7] + ' \u00d7 ' + r[8] + ' \u00b7 ' + r[9] +
                                              (r[9] === 1 ? ' level' : ' levels') + ' \u00b7 key ' + r[10]));
+    if (r[11] & 8) card.appendChild(element('span', 'meta', 'Not written: ' + r[12]));
     if (r[11]) {
       var tags = element('span');
       [[1, 'cube map'], [2, 'normal map'], [4, 'alpha removed']].forEach(function (t) {

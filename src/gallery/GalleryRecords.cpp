@@ -60,12 +60,18 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
     out += card.ThumbName.empty() ? "0" : thumb == "thumbs/" + picture ? "1" : ScriptSafeJsonString(thumb);
     const std::size_t format =
         static_cast<std::size_t>(std::find(formats.begin(), formats.end(), card.Format) - formats.begin());
-    const unsigned flags = (card.CubeMap ? 1u : 0u) | (card.NormalMap ? 2u : 0u) | (card.AlphaRemoved ? 4u : 0u);
+    const bool notWritten = !card.NotWritten.empty();
+    const unsigned flags = (card.CubeMap ? 1u : 0u) | (card.NormalMap ? 2u : 0u) | (card.AlphaRemoved ? 4u : 0u) |
+                           (notWritten ? 8u : 0u);
     for (const std::uint64_t number : {std::uint64_t(card.ThumbWidth), std::uint64_t(card.ThumbHeight),
                                        std::uint64_t(format), std::uint64_t(card.Width), std::uint64_t(card.Height),
                                        std::uint64_t(card.Levels), std::uint64_t(card.Key), std::uint64_t(flags)}) {
         out += ',';
         out += std::to_string(number);
+    }
+    if (notWritten) {
+        out += ',';
+        out += ScriptSafeJsonString(card.NotWritten);
     }
     out += ']';
 }

@@ -43,28 +43,16 @@ void WriteLevels(const WriteStage& stage, DecodedImage& image, Pell::OutputFile&
     }
 }
 
-bool Refuse(std::uint32_t& counter)
-{
-    ++counter;
-    return false;
-}
-
-struct Outputs {
-    Pell::xStr Main; // the .dds, or the .tga of a normal map
-    Pell::xStr Png;
-    bool WriteMain = false;
-    bool WritePng = false;
-};
-
 // Each file is kept on its own when update mode is off, so a texture kept from an earlier
 // run without -png still gets its .png. The main file is kept only when it has the size
 // this export would give it; a picture's size cannot be known before it is encoded, so a
 // picture is kept when it exists. A name an earlier entry of this run was given is
 // written again: what stands under it is this run's, and the later entry replaces it.
-Outputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const IwiHeader& header, bool givenBefore)
+EntryOutputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, const IwiHeader& header,
+                         bool givenBefore)
 {
     const bool rewrite = stage.Settings.UpdateExisting || givenBefore;
-    Outputs outputs;
+    EntryOutputs outputs;
     outputs.Main = baseName;
     outputs.Main += OutputExtension(header.Format);
     outputs.WriteMain = rewrite || !HoldsCompleteOutput(outputs.Main.c_str(), header);
@@ -81,35 +69,14 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
 {
     Pell::OutputFile file;
     if (!file.Create(path))
-        return Refuse(stage.Counts.WriteFailed);
+        return RefuseWrite(stage, image.Index, path, file.FailureReason());
     unsigned char ddsHeader[DdsHeaderBytes];
     BuildDdsHeader(ddsHeader, image.Header, layout.DeclaredLevels);
     file.Write(ddsHeader, sizeof ddsHeader);
     WriteLevels(stage, image, file, image.Header, descriptor, layout);
     if (!file.Commit())
-        return Refuse(stage.Counts.WriteFailed);
+        return RefuseWrite(stage, image.Index, path, file.FailureReason());
     return true;
-}
-
-// With its main file kept, an entry stays exported whatever becomes of its picture; a
-// picture that cannot be made is then a failed write.
-bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& outputs, std::int32_t tag)
-{
-    const NormalDecode decoded = DecodeNormalMap(stage, image);
-    if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
-        ++stage.Counts.WriteFailed;
-        return true;
-    }
-    if (decoded == NormalDecode::NotDecodable)
-        return Refuse(stage.Counts.Undecodable);
-    if (decoded == NormalDecode::NoMemory)
-        return Refuse(stage.Counts.WriteFailed);
-    bool exported = true;
-    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
-        exported = Refuse(stage.Counts.WriteFailed);
-    if (outputs.WritePng)
-        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), tag);
-    return exported;
 }
 
 bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor* descriptor, const Pell::xStr& name,
@@ -118,16 +85,16 @@ bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor
     const std::int32_t tag = image.Index;
     const IwiHeader& header = image.Header;
     const bool normalMap = header.Format == FormatNormal;
-    const Outputs outputs = PlanOutputs(stage, name, header, givenBefore);
+    const EntryOutputs outputs = PlanOutputs(stage, name, header, givenBefore);
     if (!outputs.WriteMain && !outputs.WritePng)
         return true;
     if (normalMap)
-        return WriteNormalOutputs(stage, image, outputs, tag);
+        return WriteNormalMap(stage, image, outputs);
 
     const DdsLayout layout = PlanDdsLayout(header, *descriptor);
     const std::uint64_t available = image.DecodedPixelBytes();
     if (outputs.WriteMain && layout.TotalBytes > available)
-        return Refuse(stage.Counts.Undecodable);
+        return RefuseUndecodable(stage);
 
     // The picture's source is copied before the .dds write consumes the levels. With the
     // .dds kept the entry stays exported; a picture the data is too short for fails alone.
@@ -164,9 +131,9 @@ bool WriteImage(WriteStage& stage, DecodedImage& image)
     const FormatDescriptor* descriptor = FindFormatDescriptor(header.Format);
     Pell::xStr name = ComposeOutputName(stage, header.Format, image.Entry.NameKey);
     if (descriptor == nullptr || header.Width <= 0 || header.Height <= 0)
-        return Refuse(stage.Counts.Undecodable);
+        return RefuseUndecodable(stage);
     if (header.Format == FormatNormal && !stage.Settings.ExportNormals)
-        return Refuse(stage.Counts.Undecodable);
+        return RefuseUndecodable(stage);
     const bool givenBefore = stage.Names.GiveAgain(name);
     if (stage.Listeners.empty())
         return WriteOutputs(stage, image, descriptor, name, givenBefore);

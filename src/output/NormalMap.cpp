@@ -1,18 +1,9 @@
 #include "output/NormalMap.h"
 
 #include "output/TgaWriter.h"
+#include "platform/Platform.h"
 #include "texture/Ati2.h"
 #include "texture/FormatDescriptors.h"
-
-namespace {
-
-bool Refuse(std::uint32_t& counter)
-{
-    ++counter;
-    return false;
-}
-
-} // namespace
 
 NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image)
 {
@@ -35,15 +26,25 @@ NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image)
     return NormalDecode::Decoded;
 }
 
-bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName)
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& outputs)
 {
-    switch (DecodeNormalMap(stage, image)) {
-    case NormalDecode::Decoded: break;
-    case NormalDecode::NotDecodable: return Refuse(stage.Counts.Undecodable);
-    case NormalDecode::NoMemory: return Refuse(stage.Counts.WriteFailed);
+    const std::int32_t entry = image.Index;
+    const char* const noMemory = Platform::DescribeProblem(Platform::FileProblem::NoMemory);
+    const NormalDecode decoded = DecodeNormalMap(stage, image);
+    if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
+        // With its .tga kept the entry stays exported; only its picture fails.
+        RefuseWrite(stage, entry, outputs.Png.c_str(), decoded == NormalDecode::NoMemory ? noMemory : NoPictureReason);
+        return true;
     }
-    baseName += ".tga";
-    if (!WriteTga(stage.NormalImage, baseName.c_str()))
-        return Refuse(stage.Counts.WriteFailed);
-    return true;
+    if (decoded == NormalDecode::NotDecodable)
+        return RefuseUndecodable(stage);
+    if (decoded == NormalDecode::NoMemory)
+        return RefuseWrite(stage, entry, outputs.Main.c_str(), noMemory);
+    bool exported = true;
+    const char* reason = noMemory;
+    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), &reason))
+        exported = RefuseWrite(stage, entry, outputs.Main.c_str(), reason);
+    if (outputs.WritePng)
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), entry);
+    return exported;
 }

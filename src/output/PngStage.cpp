@@ -62,7 +62,12 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
         Job refused;
         refused.Tag = tag;
         const std::lock_guard<std::mutex> lock(mutex_);
-        Count(refused, false, 0);
+        refused.Order = ++queuedCount_;
+        try {
+            refused.Path = path;
+        } catch (const std::bad_alloc&) {
+        }
+        Count(refused, false);
         return;
     }
     Job& job = TakeFreeSlot();
@@ -177,10 +182,9 @@ void PngStage::Work()
         Job* const job = queued_.front();
         queued_.pop_front();
         lock.unlock();
-        std::uint64_t bytes = 0;
-        const bool made = Make(*job, scratch, bytes);
+        const bool made = Make(*job, scratch);
         lock.lock();
-        Count(*job, made, bytes);
+        Count(*job, made);
         const auto path = inFlight_.find(job->PathKey);
         if (path != inFlight_.end() && --path->second.Jobs == 0)
             inFlight_.erase(path); // a job queued later comes after every one before it
@@ -189,33 +193,38 @@ void PngStage::Work()
     }
 }
 
-void PngStage::Count(const Job& job, bool made, std::uint64_t bytes)
+void PngStage::Count(const Job& job, bool made)
 {
-    const bool preview = job.Use == PictureUse::Preview;
-    if (!made) {
-        ++failed_;
-        if (job.Tag >= 0)
-            (preview ? failedPreviewTags_ : failedTags_).push_back(job.Tag);
-    } else if (preview) {
-        ++previewsWritten_;
-    } else {
-        ++written_;
-        writtenBytes_ += bytes;
+    if (made) {
+        if (job.Use == PictureUse::Beside)
+            ++written_;
+        return;
+    }
+    try {
+        failures_.push_back(PictureFailure{job.Tag, job.Use, job.Order, job.Path, job.Failure});
+    } catch (const std::bad_alloc&) {
+        // Without memory for its record the failure goes unnamed and uncounted; the
+        // stage's other outputs do not depend on it.
     }
 }
 
-bool PngStage::Make(Job& job, PictureScratch& scratch, std::uint64_t& bytes)
+bool PngStage::Make(Job& job, PictureScratch& scratch)
 {
+    job.Failure = NoPictureReason;
     // A job whose copy could not be had carries no path.
-    if (job.Path.empty())
+    if (job.Path.empty()) {
+        job.Failure = Platform::DescribeProblem(Platform::FileProblem::NoMemory);
         return false;
+    }
     EncodedPng png;
     if (!job.Recipe(job.What, job.Bytes, scratch, png) || !png.Bytes)
         return false;
     Pell::OutputFile file;
-    if (!file.Create(job.Path.c_str(), job.Writer) || !file.Write(png.Bytes.get(), png.Size) || !PutInPlace(job, file))
+    if (!file.Create(job.Path.c_str(), job.Writer) || !file.Write(png.Bytes.get(), png.Size) ||
+        !PutInPlace(job, file)) {
+        job.Failure = file.FailureReason();
         return false;
-    bytes = png.Size;
+    }
     return true;
 }
 

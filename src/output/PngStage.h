@@ -51,6 +51,18 @@ using PictureRecipe = bool (*)(const PictureSource& source, std::vector<unsigned
 // outputs (a page's thumbnails) ask for.
 enum class PictureUse { Beside, Preview };
 
+// Why a picture failed when its data gave none (too large, or short of its level).
+constexpr const char* NoPictureReason = "no picture could be made";
+
+// A picture that could not be written.
+struct PictureFailure {
+    std::int32_t Tag = -1;  // the caller's number (AddTexture)
+    PictureUse Use = PictureUse::Beside;
+    std::uint64_t Order = 0; // the order it was queued in
+    std::string Path;
+    const char* Reason = NoPictureReason;
+};
+
 class PngStage {
 public:
     // Each thread holds a picture and its encoding at a time (for a 2048 x 2048 texture
@@ -70,7 +82,7 @@ public:
     // opaque. A texture without a picture (too large, data short of its top level)
     // counts as a failure at once.
     // `tag`: a number of the caller's, given back with the picture if it fails (see
-    // FailedTags); the write stage tags its pictures with the entry's index.
+    // Failures); the write stage tags its pictures with the entry's index.
     void AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
                     bool alphaRemoved, const char* path, std::int32_t tag = -1);
     // Queues the picture of a decoded normal map.
@@ -82,19 +94,10 @@ public:
     // Waits until every queued picture is written or has failed.
     void Finish();
 
-    // Final once Finish has returned.
+    // Final once Finish has returned: the pictures beside the files written, and every
+    // picture (of either use) that failed, in no particular order.
     std::uint32_t Written() const { return written_; }
-    std::uint32_t Failed() const { return failed_; }
-    // Written() and Failed() count the pictures beside the files; WrittenBytes is theirs,
-    // for the benchmark's throughput figure.
-    std::uint64_t WrittenBytes() const { return writtenBytes_; }
-    // Preview pictures written; those that failed count in Failed.
-    std::uint32_t PreviewsWritten() const { return previewsWritten_; }
-    // The tags (not -1) of the pictures of `use` that failed, in no particular order.
-    const std::vector<std::int32_t>& FailedTags(PictureUse use) const
-    {
-        return use == PictureUse::Preview ? failedPreviewTags_ : failedTags_;
-    }
+    const std::vector<PictureFailure>& Failures() const { return failures_; }
 
 private:
     struct Job {
@@ -107,6 +110,7 @@ private:
         std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
         std::string PathKey;      // Path as the system compares names
         std::uint64_t Writer = 0; // in the temporary name when another job has the same path
+        const char* Failure = NoPictureReason; // why Make returned false
     };
     // The jobs of one path not yet finished, and the latest of them whose picture is in
     // place: pictures of one path follow the order they were queued in, so the last
@@ -119,8 +123,8 @@ private:
     Job& TakeFreeSlot();
     void Queue(Job& job);
     void Work();
-    void Count(const Job& job, bool made, std::uint64_t bytes);
-    bool Make(Job& job, PictureScratch& scratch, std::uint64_t& bytes);
+    void Count(const Job& job, bool made);
+    bool Make(Job& job, PictureScratch& scratch);
     bool PutInPlace(const Job& job, Pell::OutputFile& file);
 
     std::vector<std::unique_ptr<Job>> slots_;
@@ -131,11 +135,7 @@ private:
     std::condition_variable changed_;
     bool stopping_ = false;
     std::uint32_t written_ = 0;
-    std::uint32_t failed_ = 0;
-    std::uint64_t writtenBytes_ = 0;
-    std::uint32_t previewsWritten_ = 0;
-    std::vector<std::int32_t> failedTags_;
-    std::vector<std::int32_t> failedPreviewTags_;
+    std::vector<PictureFailure> failures_;
     std::uint64_t queuedCount_ = 0;
     std::unordered_map<std::string, PathInFlight> inFlight_;
 };

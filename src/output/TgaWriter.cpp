@@ -20,13 +20,21 @@ void BuildTgaHeader(unsigned char header[TgaHeaderBytes], const TgaImage& image)
 
 } // namespace
 
-bool WriteTga(const TgaImage& image, const char* path)
+bool WriteTga(const TgaImage& image, const char* path, const char** reason)
 {
-    if (!image.Complete || image.Pixels == nullptr)
+    if (!image.Complete || image.Pixels == nullptr) {
+        // Its pixels could not be had.
+        if (reason != nullptr)
+            *reason = Platform::DescribeProblem(Platform::FileProblem::NoMemory);
         return false;
+    }
     unsigned char header[TgaHeaderBytes];
     BuildTgaHeader(header, image);
     Pell::OutputFile file;
-    return file.Create(path) && file.Write(header, sizeof header) && file.Write(image.Pixels, image.Size) &&
-           file.Commit();
+    if (file.Create(path) && file.Write(header, sizeof header) && file.Write(image.Pixels, image.Size) &&
+        file.Commit())
+        return true;
+    if (reason != nullptr)
+        *reason = file.FailureReason();
+    return false;
 }

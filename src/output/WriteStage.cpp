@@ -2,6 +2,12 @@
 
 #include "foundation/Memory.h"
 #include "output/DdsWriter.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <new>
+#include <tuple>
+#include <unordered_set>
 
 namespace {
 
@@ -63,13 +69,70 @@ void WriteEntry(WriteStage& stage, DecodedImage& image)
     ReportProgress(stage, image.Index);
 }
 
+void NoteNotWritten(WriteStage& stage, std::int32_t entry, std::string fileName, std::string reason)
+{
+    ++stage.Counts.WriteFailed;
+    try {
+        stage.NotWritten.push_back(NotWrittenFile{entry, std::move(fileName), std::move(reason)});
+    } catch (const std::bad_alloc&) {
+        // Counted still; only its line is lost.
+    }
+}
+
+bool RefuseWrite(WriteStage& stage, std::int32_t entry, const std::string& path, const char* reason)
+{
+    NoteNotWritten(stage, entry, FileNameInOutput(stage, path), reason);
+    return false;
+}
+
+bool RefuseUndecodable(WriteStage& stage)
+{
+    ++stage.Counts.Undecodable;
+    return false;
+}
+
+std::string FileNameInOutput(const WriteStage& stage, const std::string& path)
+{
+    const std::string folder = stage.Settings.OutputDir.c_str();
+    std::string name = path;
+    if (!folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+        std::size_t start = folder.size();
+        if (!Platform::IsPathSeparator(folder.back()) && Platform::IsPathSeparator(path[start]))
+            ++start;
+        name = path.substr(start);
+    }
+    for (char& c : name)
+        if (Platform::IsPathSeparator(c))
+            c = '/';
+    return name;
+}
+
+std::vector<NotWrittenFile> NotWrittenInIndexOrder(const WriteStage& stage)
+{
+    std::vector<NotWrittenFile> files = stage.NotWritten;
+    std::stable_sort(files.begin(), files.end(),
+                     [](const NotWrittenFile& a, const NotWrittenFile& b) { return a.Entry < b.Entry; });
+    // Entries of one key share a name: one line for it, the first.
+    std::unordered_set<std::string> named;
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [&](const NotWrittenFile& file) { return !named.insert(file.FileName).second; }),
+                files.end());
+    return files;
+}
+
 void FinishPictures(WriteStage& stage)
 {
     if (!stage.Pictures)
         return;
     stage.Pictures->Finish();
     stage.Counts.PngWritten += stage.Pictures->Written();
-    stage.Counts.WriteFailed += stage.Pictures->Failed();
+    // The threads ended in any order; the failures are named in the order they were queued.
+    std::vector<PictureFailure> failures = stage.Pictures->Failures();
+    std::sort(failures.begin(), failures.end(), [](const PictureFailure& a, const PictureFailure& b) {
+        return std::make_tuple(a.Tag, a.Use, a.Order) < std::make_tuple(b.Tag, b.Use, b.Order);
+    });
+    for (const PictureFailure& failure : failures)
+        NoteNotWritten(stage, failure.Tag, FileNameInOutput(stage, failure.Path), failure.Reason);
     for (WriteListener* listener : stage.Listeners)
         listener->PicturesFinished(stage, *stage.Pictures);
     stage.Pictures.reset();

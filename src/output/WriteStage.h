@@ -40,6 +40,15 @@ struct WriteCounts {
     FormatCounts Formats = {};      // entries whose peek found the IWI magic, by format code
 };
 
+// A file of the run that could not be written.
+struct NotWrittenFile {
+    std::int32_t Entry = 0; // the entry whose file it is (AfterEveryEntry for the run's own)
+    std::string FileName;   // inside the output folder, parts separated by '/'
+    std::string Reason;     // in the words every system shares
+};
+// The entry of a file that belongs to no entry (the gallery's page): named after them all.
+constexpr std::int32_t AfterEveryEntry = 0x7FFFFFFF;
+
 struct WriteStage {
     // `progress` (may be null) hears the percentage done of `entryCount` entries.
     WriteStage(const WriteSettings& settings, std::int32_t entryCount, Pell::Callback* progress);
@@ -51,7 +60,11 @@ struct WriteStage {
     WriteCounts Counts;
     Pell::List<std::uint32_t> SizeList;  // distinct sizes: width in the low 16 bits, height high
     TgaImage NormalImage;                // reused from normal map to normal map
+    OutputStems Stems;                   // planned before the export (ExportEntries)
     NamesGiven Names;                    // the output names of the entries taken so far
+    // The files that could not be written, in the order they were found; only the stage's
+    // own thread adds to it (NoteNotWritten).
+    std::vector<NotWrittenFile> NotWritten;
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
     // Told of every texture written, in the order they were added; not owned.
@@ -62,6 +75,20 @@ struct WriteStage {
     double ProgressStep;
     std::int32_t LastProgress = 0;
 };
+
+// Counts a file of `entry` that could not be written in Counts.WriteFailed and keeps it in
+// NotWritten, `fileName` as the console names it (FileNameInOutput). Every write failure
+// of a run goes through here, on the stage's own thread: the writer's as they happen, the
+// pictures' once their threads are joined, and any found at the finish.
+void NoteNotWritten(WriteStage& stage, std::int32_t entry, std::string fileName, std::string reason);
+// NoteNotWritten for a path, then false: what a writer returns for an entry not exported.
+bool RefuseWrite(WriteStage& stage, std::int32_t entry, const std::string& path, const char* reason);
+// Counts an entry that cannot be decoded; false, likewise.
+bool RefuseUndecodable(WriteStage& stage);
+// `path` as it is shown: inside the output folder, parts separated by '/' on every system.
+std::string FileNameInOutput(const WriteStage& stage, const std::string& path);
+// The files not written, in index order, each name once.
+std::vector<NotWrittenFile> NotWrittenInIndexOrder(const WriteStage& stage);
 
 // Adds a listener, which must outlive the stage's use of it (until FinishOutputs), and
 // starts the picture threads when it makes pictures.

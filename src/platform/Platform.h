@@ -101,6 +101,19 @@ bool WriteBytes(FileHandle file, const void* data, std::size_t count);
 bool RenameReplacing(const char* from, const char* to);
 bool RemoveFile(const char* path);
 
+// Why a file could not be written, in the tool's own words: the same text on every system
+// for the same situation, since transcripts are compared between them.
+enum class FileProblem {
+    NameTooLong, AccessDenied, DiskFull, TooLarge, FolderInTheWay, PathMissing, InUse, NoMemory, Other
+};
+// The problem behind `error` (a LastError() code) met while writing `path`: the backend
+// reads its system's codes, and looks at `path` where one code stands for several causes.
+FileProblem ProblemOf(std::uint32_t error, const char* path);
+// "name too long", "access denied", "disk full", "file too large", "a folder has that
+// name", "the path does not exist", "in use by another program", "out of memory" or "the
+// system refused it".
+const char* DescribeProblem(FileProblem problem);
+
 // ---- Folders and paths --------------------------------------------------------------
 
 // True when `path` names an existing entry that is not a folder.

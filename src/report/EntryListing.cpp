@@ -32,7 +32,7 @@ std::string LinkedNameOf(std::uint32_t key, const WriteSettings& settings)
     return name.c_str();
 }
 
-EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& settings)
+EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& settings, const OutputStems& stems)
 {
     EntryListing listing;
     listing.Index = image.Index;
@@ -63,7 +63,7 @@ EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& setti
     listing.Kind = KindOf(header.Format, header.Flags);
     listing.Levels = FileLevelCount(header);
     bool linked = false;
-    listing.File = ComposeFileStem(settings, header.Format, listing.Key, linked).c_str();
+    listing.File = ComposeFileStem(settings, stems, header.Format, listing.Key, linked).c_str();
     listing.File += OutputExtension(header.Format);
     return listing;
 }

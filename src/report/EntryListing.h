@@ -27,8 +27,9 @@ struct EntryListing {
 };
 
 // Fills the record for an entry that `image` holds as read with
-// EntryReader::ReadHeaderOnly (or decoded in full), under the export's `settings`.
-EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& settings);
+// EntryReader::ReadHeaderOnly (or decoded in full), under the export's `settings`, its
+// file named from the `stems` planned for the entries described.
+EntryListing DescribeEntry(const DecodedImage& image, const WriteSettings& settings, const OutputStems& stems);
 
 // The linked name of `key` as a file name holds it; "" when there is none or the linker
 // is off in `settings`.

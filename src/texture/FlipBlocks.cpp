@@ -70,8 +70,3 @@ void FlipBlocks(std::uint32_t width, std::uint32_t height, unsigned char* data)
     }
 }
 
-void FreeFlipScratch()
-{
-    // The flip exchanges blocks in place and keeps no storage between images, so there
-    // is nothing to release; the entry point's call stays valid whatever the flip uses.
-}

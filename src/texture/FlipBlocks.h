@@ -12,7 +12,3 @@
 // 4 * R - height rows of block padding; a decoder of the flipped level must skip those
 // rows at the top, not the bottom (ATI2::Convert does).
 void FlipBlocks(std::uint32_t width, std::uint32_t height, unsigned char* data);
-
-// Releases what the normal-map export keeps between images (called once at process end).
-// The flip works in place, so this has nothing to free.
-void FreeFlipScratch();

@@ -57,7 +57,11 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(run.exitCode, 1) << run;
-    EXPECT_NE(run.output.find("DDS Exported: 4\nWrite Failed: 4\n"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("Not Written: 1000.dds: file too large\nNot Written: 1002.dds: file too large\n"
+                              "Not Written: 1004.dds: file too large\nNot Written: 1006.tga: file too large\n"
+                              "DDS Exported: 4\nWrite Failed: 4\n"),
+              std::string::npos)
+        << run;
 
     EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
     const std::vector<std::string> written = faults::FinalFiles(dir / "out");
@@ -78,7 +82,9 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-o", dir / "out"});
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run;
-    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run;
+    EXPECT_NE(run.output.find("\n\n\nNot Written: 1001.dds: a folder has that name\nDDS Exported: 2\nWrite Failed: 1\n"),
+              std::string::npos)
+        << run;
     EXPECT_EQ(Text(support::ListFiles(dir / "out")), "1000.dds 1001.dds 1002.dds ");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1001.dds/inside"));
 }

@@ -50,17 +50,21 @@ TEST(GalleryRecords, ShortFormsForTheUsualUrlsAndUrlsOtherwise)
     flagged.NormalMap = true;
     flagged.AlphaRemoved = true;
     flagged.CubeMap = true;
+    // A texture not written: flag 8, and its reason after the flags.
+    GalleryCard notWritten = Card("full.dds", "full.dds", "", "DXT1");
+    notWritten.NotWritten = "disk </script>";
     const std::string json = GalleryRecordsJson(
         {Card("rock.dds", "rock.png", "thumbs/rock.png", "DXT1"), Card("x.dds", "x.dds", "thumbs/x.png", "DXT5"),
          Card("Caf\xC3\xA9.dds", "Caf\xC3\xA9.png", "thumbs/Caf\xC3\xA9.png", "DXT1"), flagged,
-         Card("noext", "elsewhere/y.png", "t/<z>.png", "DXT5")},
+         Card("noext", "elsewhere/y.png", "t/<z>.png", "DXT5"), notWritten},
         {"DXT1", "DXT5", "Normal"});
     EXPECT_EQ(json, "{\"formats\":[\"DXT1\",\"DXT5\",\"Normal\"],\"cards\":[\n"
                     "[\"rock.dds\",0,1,1,64,32,0,128,64,8,4294967295,0],\n"
                     "[\"x.dds\",0,0,1,64,32,1,128,64,8,4294967295,0],\n"
                     "[\"Caf\xC3\xA9.dds\",\"Caf%C3%A9.dds\",1,1,64,32,0,128,64,8,4294967295,0],\n"
                     "[\"a b#1.tga\",\"a%20b%231.tga\",0,0,64,32,2,128,64,8,4294967295,7],\n"
-                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0]\n]}");
+                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0],\n"
+                    "[\"full.dds\",0,0,0,64,32,0,128,64,8,4294967295,8,\"disk \\u003c/script\\u003e\"]\n]}");
     EXPECT_EQ(GalleryRecordsJson({}, {}), "{\"formats\":[],\"cards\":[\n]}");
 }
 

@@ -29,6 +29,15 @@ struct LoadedImage {
     }
 };
 
+// The outputs of a normal map written as `base` + ".tga" alone.
+EntryOutputs TgaAlone(const std::string& base)
+{
+    EntryOutputs outputs;
+    outputs.Main = (base + ".tga").c_str();
+    outputs.WriteMain = true;
+    return outputs;
+}
+
 fixture::Image NormalMap(int w, int h)
 {
     fixture::ImageDescription desc;
@@ -56,7 +65,7 @@ TEST(NormalMapWriter, PixelStorageIsReusedAndOnlyGrows)
     int n = 0;
     for (const Step& step : steps) {
         loaded.Load(NormalMap(step.w, step.h).iwi);
-        ASSERT_TRUE(WriteNormalMap(loaded.stage, loaded.image, (dir / std::to_string(n++)).c_str()));
+        ASSERT_TRUE(WriteNormalMap(loaded.stage, loaded.image, TgaAlone(dir / std::to_string(n++))));
         EXPECT_EQ(image.Size, std::uint32_t(step.w * step.h * 4));
         if (step.grows) {
             EXPECT_EQ(image.Capacity, image.Size);
@@ -98,7 +107,7 @@ TEST(NormalMapWriter, RefusesWhatItCannotDecodeOrWrite)
         loaded.image.Header.Width = std::int16_t(c.w);
         loaded.image.Header.Height = std::int16_t(c.h);
         const std::string base = c.missingFolder ? dir / "missing/map" : dir / c.name;
-        EXPECT_FALSE(WriteNormalMap(loaded.stage, loaded.image, base.c_str())) << c.name;
+        EXPECT_FALSE(WriteNormalMap(loaded.stage, loaded.image, TgaAlone(base))) << c.name;
         EXPECT_EQ(loaded.stage.Counts.Undecodable, c.undecodable ? 1u : 0u) << c.name;
         EXPECT_EQ(loaded.stage.Counts.WriteFailed, c.undecodable ? 0u : 1u) << c.name;
     }

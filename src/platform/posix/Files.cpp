@@ -169,3 +169,32 @@ bool RemoveFile(const char* path)
 }
 
 } // namespace Platform
+
+namespace Platform {
+
+FileProblem ProblemOf(std::uint32_t error, const char* path)
+{
+    switch (static_cast<int>(error)) {
+    case ENAMETOOLONG: return FileProblem::NameTooLong;
+    case EISDIR: return FileProblem::FolderInTheWay;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        // Windows refuses a folder in the way as access denied: said alike on both.
+        return path != nullptr && FolderExists(path) ? FileProblem::FolderInTheWay : FileProblem::AccessDenied;
+    case EEXIST:
+    case ENOTEMPTY:
+        return path != nullptr && FolderExists(path) ? FileProblem::FolderInTheWay : FileProblem::Other;
+    case ENOSPC:
+    case EDQUOT: return FileProblem::DiskFull;
+    case EFBIG: return FileProblem::TooLarge;
+    case ENOENT:
+    case ENOTDIR: return FileProblem::PathMissing;
+    case ETXTBSY:
+    case EBUSY: return FileProblem::InUse;
+    case ENOMEM: return FileProblem::NoMemory;
+    default: return FileProblem::Other;
+    }
+}
+
+} // namespace Platform

@@ -176,3 +176,45 @@ bool RemoveFile(const char* path)
 }
 
 } // namespace Platform
+
+namespace Platform {
+
+FileProblem ProblemOf(std::uint32_t error, const char* path)
+{
+    // Replacing a folder by a file is refused as access denied (or as existing): the
+    // folder is what POSIX systems name.
+    const bool folderThere = path != nullptr && FolderExists(path);
+    switch (error) {
+    case ERROR_FILENAME_EXCED_RANGE: return FileProblem::NameTooLong;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED: return folderThere ? FileProblem::FolderInTheWay : FileProblem::AccessDenied;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+    case ERROR_DIR_NOT_EMPTY: return folderThere ? FileProblem::FolderInTheWay : FileProblem::Other;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileProblem::DiskFull;
+    case ERROR_FILE_TOO_LARGE: return FileProblem::TooLarge;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE: return FileProblem::PathMissing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: return FileProblem::InUse;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return FileProblem::NoMemory;
+    case ERROR_INVALID_NAME: {
+        // A name whose last part is longer than a file name may be.
+        std::size_t partStart = 0;
+        const std::string whole = path != nullptr ? path : "";
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            if (IsPathSeparator(whole[i]))
+                partStart = i + 1;
+        return Widen(whole.c_str() + partStart).size() > 255 ? FileProblem::NameTooLong : FileProblem::Other;
+    }
+    default: return FileProblem::Other;
+    }
+}
+
+} // namespace Platform
