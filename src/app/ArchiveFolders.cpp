@@ -2,20 +2,12 @@
 
 #include "foundation/CaseFold.h"
 #include "foundation/FileNameRules.h"
-#include "foundation/xStr.h"
 #include "platform/Platform.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
-
-std::string LastPathComponent(const std::string& path)
-{
-    Pell::xStr name(path.c_str());
-    name.StripPath();
-    return name.c_str();
-}
 
 // The names given so far, each under two keys: its letters folded, which every system
 // applies so that all number the same archives, and the platform's own form, for the
@@ -57,7 +49,7 @@ std::vector<std::string> ArchiveFolderNames(const std::vector<std::string>& path
     // below it stays taken, and each archive costs a few look-ups, not one per sibling.
     std::unordered_map<std::u32string, int> nextRepeat;
     for (const std::string& path : paths) {
-        const std::string stem = ArchiveFolderStem(LastPathComponent(path));
+        const std::string stem = ArchiveFolderStem(path.substr(Platform::LastNameStart(path)));
         int& repeat = nextRepeat.try_emplace(FoldedCharacters(stem), 2).first->second;
         std::string name = stem;
         if (taken.Contains(name))

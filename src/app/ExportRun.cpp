@@ -185,9 +185,8 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
 {
     ArchiveResult result;
     result.Folder = outputFolder.c_str();
-    Pell::xStr name(path.c_str());
-    name.StripPath();
-    result.Name = name.c_str();
+    const std::string name = path.substr(Platform::LastNameStart(path));
+    result.Name = name;
 
     Pell::StopWatch timer;
     IPakArchive archive(path.c_str());
@@ -202,7 +201,7 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
         return result;
     }
 
-    std::cout << DarkGrey << "\nLoading: " << Grey << ConsoleSafe(name.c_str()) << "  ";
+    std::cout << DarkGrey << "\nLoading: " << Grey << ConsoleSafe(name) << "  ";
     timer.Start();
     LastPercent = -1;
     try {

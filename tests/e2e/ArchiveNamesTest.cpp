@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,11 +55,23 @@ TEST(ArchiveNames, ArchiveOfThePagesNameKeepsThePage)
               (std::vector<std::string>{"1000.dds", "index.html", "thumbs"}));
 }
 
+// Files under the names of devices, removed before their folder is: on Windows only their
+// exact path reaches them, and any other opens the console and waits on it.
+struct DeviceNamedFiles {
+    std::vector<std::string> paths;
+    ~DeviceNamedFiles()
+    {
+        for (const std::string& path : paths)
+            std::filesystem::remove(std::filesystem::u8path(support::ExactPath(path)));
+    }
+};
+
 TEST(ArchiveNames, ConsoleDeviceNamesAreArchivesLikeAnyOther)
 {
     support::TempDir dir;
     const std::string in = PlaceArchive(dir, "a", "CONIN$.ipak");
     const std::string out = PlaceArchive(dir, "b", "conout$.x.ipak");
+    const DeviceNamedFiles devices{{in, out}};
     const support::RunResult alone = support::RunTool({"-l", "-o", dir / "alone", in});
     EXPECT_EQ(alone.exitCode, 0) << alone;
     EXPECT_NE(alone.output.find("Loading: CONIN$.ipak  OK"), std::string::npos) << alone;

@@ -85,6 +85,7 @@ TEST(CommandPrompt, DriveWithoutSeparatorIsItsCurrentFolder)
         const support::RunResult run = support::RunTool({"-l", "-o", out, argument}, options);
         EXPECT_EQ(run.exitCode, 0) << argument << "\n" << run;
         EXPECT_NE(run.output.find("\nArchives Exported: 2 of 2\n"), std::string::npos) << run;
+        EXPECT_NE(run.output.find("Loading: A.IPAK  OK"), std::string::npos) << run;
         EXPECT_EQ(support::ListFiles(out), (std::vector<std::string>{"A", "b"})) << argument;
     }
 }
