@@ -89,7 +89,8 @@ void CheckFilesOfTheirOwn(const ExportedFiles& exported)
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(fuzzing::ScratchFolder(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".dds") == 0 || name.compare(name.size() - 4, 4, ".tga") == 0))
+        const std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+        if (extension == ".dds" || extension == ".tga")
             onDisk.insert(name);
     }
     if (onDisk != names)

@@ -82,7 +82,8 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
     const support::RunResult run = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-o", dir / "out"});
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exitCode, 1) << run;
-    EXPECT_NE(run.output.find("\n\n\nNot Written: 1001.dds: a folder has that name\nDDS Exported: 2\nWrite Failed: 1\n"),
+    EXPECT_NE(run.output.find("\n\n\nNot Written: 1001.dds: a folder has that name\n"
+                              "DDS Exported: 2\nWrite Failed: 1\n"),
               std::string::npos)
         << run;
     EXPECT_EQ(Text(support::ListFiles(dir / "out")), "1000.dds 1001.dds 1002.dds ");

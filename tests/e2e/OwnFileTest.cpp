@@ -46,7 +46,8 @@ std::vector<std::string> ListedFiles(const std::string& output)
 std::pair<std::uint32_t, std::uint32_t> PngSides(const Bytes& png)
 {
     const auto at = [&](std::size_t i) {
-        return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 | std::uint32_t(png[i + 2]) << 8 | png[i + 3];
+        return std::uint32_t(png[i]) << 24 | std::uint32_t(png[i + 1]) << 16 | std::uint32_t(png[i + 2]) << 8 |
+               png[i + 3];
     };
     return png.size() < 24 ? std::make_pair(0u, 0u) : std::make_pair(at(16), at(20));
 }
@@ -168,7 +169,8 @@ TEST(OwnFile, FilesNotWrittenAreNamed)
     for (std::uint32_t i = 0; i < 26; ++i) {
         images.push_back(MakeImage(Describe(DXT1, 8, 8, false, 0, i + 1)));
         if (i != 1)
-            std::filesystem::create_directories(std::filesystem::u8path(dir / "out/" + std::to_string(1000 + i) + ".dds"));
+            std::filesystem::create_directories(
+                std::filesystem::u8path(dir / "out/" + std::to_string(1000 + i) + ".dds"));
     }
     std::filesystem::create_directories(std::filesystem::u8path(dir / "out/1000.png"));
     WriteFile(dir / "a.ipak", ArchiveOfImages(images));
@@ -198,8 +200,10 @@ TEST(OwnFile, TemporaryNamesFitWhereTheFinalNameFits)
 {
     std::vector<std::string> temporaries;
     for (std::size_t bytes = 240; bytes <= Pell::MaxFileNameBytes; ++bytes) {
-        for (const std::string& name : {std::string(bytes - 4, 'a') + ".dds", std::string(bytes - 4, 'a') + ".png",
-                                        Repeat("\xC3\xA9", int(bytes - 5) / 2) + std::string((bytes - 5) % 2, 'z') + "y.dds"}) {
+        // Names of `bytes` bytes: plain, another extension, and two-byte characters.
+        const std::string accents = Repeat("\xC3\xA9", int(bytes - 5) / 2) + std::string((bytes - 5) % 2, 'z');
+        for (const std::string& name :
+             {std::string(bytes - 4, 'a') + ".dds", std::string(bytes - 4, 'a') + ".png", accents + "y.dds"}) {
             for (const std::uint64_t writer : {0ull, 7ull, 18446744073709551615ull}) {
                 const std::string path = Pell::OutputFile::TemporaryPathFor(("folder/" + name).c_str(), writer);
                 ASSERT_EQ(path.rfind("folder/.", 0), 0u) << path;
