@@ -1,15 +1,15 @@
 // The pictures' deflate against the other compressors, on one thread: reads the .dds files
 // of an export (DXT1, DXT3, DXT5; the top level, or the first face), makes each one's
 // picture as the tool does, and times the tool's whole PNG encoding (rows, deflate,
-// checksums, chunks) against, on the same rows, libdeflate's zlib streams at each level
-// asked for (level 1 is the tool's own and the yardstick), ISA-L's igzip at levels 0 to 3
-// (levels 1 and 2 also with other buffer sizes), and zlib's level 1; then the same with the
-// rows filtered "up". In processor seconds of the thread, interleaved picture by picture so
+// checksums, chunks) for pictures and for thumbnails against, on the same rows,
+// libdeflate's zlib streams at each level asked for (level 1, the pictures' compressor
+// before, is the yardstick), ISA-L's igzip as the tool builds it at levels 0 to 3 (levels 1
+// and 2 also with other buffer sizes), and zlib's level 1; then the same with the rows
+// filtered "up". In processor seconds of the thread, interleaved picture by picture so
 // that the machine's load falls on every compressor alike.
-//   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N] [--digests]
-// --digests times nothing and prints the CRC-32 of all the tool's .png files one after the
-// other, and of each igzip level's streams: run many times (scripts/deflate-repeatability.sh)
-// it shows which compressors write the same bytes in every process.
+//   bench-picture-deflate FOLDER [--levels 1,2,...] [--megabytes N]
+// (Whether the bytes are the same in every process: tools/deflate-digests and
+// scripts/deflate-repeatability.sh.)
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
 #include "texture/Picture.h"
@@ -137,46 +137,6 @@ std::size_t Zlib1(std::vector<unsigned char>& rows, std::vector<unsigned char>& 
     return compress2(out.data(), &bytes, rows.data(), static_cast<uLong>(rows.size()), 1) == Z_OK ? bytes : 0;
 }
 
-// The igzip settings of the table below, without the timing.
-int PrintDigests(const std::vector<std::filesystem::path>& files, double megabytes)
-{
-    const struct {
-        const char* name;
-        Compress run;
-    } settings[] = {{"ISA-L level 0", Igzip(0, 0)},
-                    {"ISA-L level 1", Igzip(1, ISAL_DEF_LVL1_DEFAULT)},
-                    {"ISA-L level 2", Igzip(2, ISAL_DEF_LVL2_DEFAULT)},
-                    {"ISA-L level 3", Igzip(3, ISAL_DEF_LVL3_DEFAULT)}};
-    std::vector<uLong> crcs(std::size(settings), crc32(0, nullptr, 0));
-    uLong pngs = crc32(0, nullptr, 0);
-    std::uint64_t pictureBytes = 0;
-    int pictures = 0;
-    Picture picture;
-    std::vector<unsigned char> rows, out;
-    for (const auto& path : files) {
-        if (pictureBytes / 1e6 >= megabytes)
-            break;
-        if (!LoadPicture(path, picture))
-            continue;
-        ++pictures;
-        pictureBytes += picture.Pixels.size();
-        EncodedPng png;
-        if (!EncodePng(picture, png))
-            return 1;
-        pngs = crc32(pngs, png.Bytes.get(), static_cast<uInt>(png.Size));
-        LayOutRows(picture, false, rows);
-        for (std::size_t k = 0; k < std::size(settings); ++k) {
-            const std::size_t size = settings[k].run(rows, out);
-            crcs[k] = crc32(crcs[k], out.data(), static_cast<uInt>(size));
-        }
-    }
-    std::printf("%d pictures, %.1f MB of pixels\n", pictures, pictureBytes / 1e6);
-    std::printf("EncodePng: %08lx\n", pngs);
-    for (std::size_t k = 0; k < std::size(settings); ++k)
-        std::printf("%s: %08lx\n", settings[k].name, crcs[k]);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -187,10 +147,6 @@ int main(int argc, char** argv)
     }
     std::vector<int> levels = {1};
     double megabytes = 1e9;
-    bool digests = false;
-    for (int i = 2; i < argc; ++i)
-        if (std::strcmp(argv[i], "--digests") == 0)
-            digests = true;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--levels") == 0) {
             levels.clear();
@@ -213,9 +169,6 @@ int main(int argc, char** argv)
             files.push_back(item.path());
     std::sort(files.begin(), files.end());
 
-    if (digests)
-        return PrintDigests(files, megabytes);
-
     std::vector<libdeflate_compressor*> libdeflates;
     std::vector<Compressor> compressors;
     for (int level : levels) {
@@ -231,7 +184,7 @@ int main(int argc, char** argv)
     compressors.push_back({"ISA-L level 3", Igzip(3, ISAL_DEF_LVL3_DEFAULT), {}, {}});
     compressors.push_back({"zlib level 1", Zlib1, {}, {}});
 
-    Totals encoded;
+    Totals encoded, thumbnails;
     std::uint64_t pictureBytes = 0, rowsBytes = 0;
     int pictures = 0;
     Picture picture;
@@ -251,6 +204,13 @@ int main(int argc, char** argv)
         }
         encoded.seconds += ThreadSeconds() - start;
         encoded.out += png.Size;
+        const double thumbnailStart = ThreadSeconds();
+        if (!EncodePng(picture, png, PngUse::Thumbnail)) {
+            std::fprintf(stderr, "%s: not encoded\n", path.string().c_str());
+            return 1;
+        }
+        thumbnails.seconds += ThreadSeconds() - thumbnailStart;
+        thumbnails.out += png.Size;
         LayOutRows(picture, false, rows);
         LayOutRows(picture, true, upRows);
         rowsBytes += rows.size();
@@ -274,11 +234,14 @@ int main(int argc, char** argv)
     }
     std::printf("%d pictures, %.1f MB of pixels, %.1f MB of rows\n", pictures, pictureBytes / 1e6, rowsBytes / 1e6);
     const Totals& yardstick = compressors[0].none;
-    std::printf("EncodePng (as built): %.3f s, %.1f MB/s of pixels, %.1f MB of .png (%.3f of the pixels); "
-                "throughput against %s: %.2f\n",
-                encoded.seconds, pictureBytes / 1e6 / encoded.seconds, encoded.out / 1e6,
-                double(encoded.out) / double(pictureBytes), compressors[0].name.c_str(),
-                yardstick.seconds / encoded.seconds);
+    for (const bool thumbnail : {false, true}) {
+        const Totals& totals = thumbnail ? thumbnails : encoded;
+        std::printf("EncodePng (as built, %s): %.3f s, %.1f MB/s of pixels, %.1f MB of .png (%.3f of the pixels); "
+                    "throughput against %s: %.2f, size x %.3f\n",
+                    thumbnail ? "thumbnail level" : "picture level", totals.seconds, pictureBytes / 1e6 / totals.seconds,
+                    totals.out / 1e6, double(totals.out) / double(pictureBytes), compressors[0].name.c_str(),
+                    yardstick.seconds / totals.seconds, double(totals.out) / double(yardstick.out));
+    }
     std::printf("%-32s %-5s %8s %8s %8s %8s %8s\n", "compressor alone", "rows", "s", "MB/s", "MB", "of rows",
                 "speed x");
     for (const Compressor& compressor : compressors)

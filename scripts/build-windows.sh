@@ -19,8 +19,8 @@ case "${1:-}" in
 esac
 
 "$root/scripts/install-deps.sh" "$deps"
-# libdeflate has no MinGW-w64 package: its Debian source package is compiled in.
-"$root/scripts/fetch-debian-source.sh" libdeflate "$build/sources" >/dev/null
+# ISA-L is compiled in from Debian's source package, which the configure fetches into
+# $build/sources the first time (cmake/IsaL.cmake).
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS="$tests" >/dev/null

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fetches and unpacks the Debian source package of the version the machine's package lists
-# offer, for libraries that have no MinGW-w64 package and are built from source for Windows.
+# offer, for libraries the build compiles from source (ISA-L, with the project's patches).
 #   scripts/fetch-debian-source.sh PACKAGE FOLDER
 # Leaves FOLDER/PACKAGE-VERSION/ (the unpacked sources) and prints its path. apt-get checks
 # the downloaded files against the signed source index; a folder already unpacked for the
@@ -57,7 +57,7 @@ if [ -z "$version" ]; then
   [ -n "$version" ] || { echo "no source package $package in the machine's suites" >&2; exit 1; }
 fi
 
-# The upstream part of the version names the unpacked folder (1.14-1 -> libdeflate-1.14).
+# The upstream part of the version names the unpacked folder (2.30.0-5 -> libisal-2.30.0).
 upstream="${version#*:}"
 upstream="${upstream%-*}"
 unpacked="$folder/$package-$upstream"

@@ -4,21 +4,22 @@
 #   test          the suite's needs; unicode-data is the CaseFolding.txt that the case folding table
 #                 is generated from (tools/unicode/make_case_fold_table.py) and checked against
 #   docs          what scripts/demo-picture.sh and scripts/demo-gallery-picture.sh need for the README's pictures
-#   bench         what scripts/bench.sh needs (ISA-L's igzip, which the pictures' deflate is timed against)
-#   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads,
-#                 dpkg-dev to unpack libdeflate's Debian source package)
+#   bench         what scripts/bench.sh needs (libdeflate, which the pictures' deflate is timed against)
+#   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads)
+# Every build compiles ISA-L from Debian's source package: dpkg-dev unpacks it (and brings
+# patch, which applies the project's fix), nasm assembles it.
 #   windows-test  that, and Wine with the GoogleTest sources and zlib to build and run the suite for Windows
 #   package       what scripts/package.sh needs beyond the builds
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config liblzo2-dev libdeflate-dev)
+packages=(build-essential cmake pkg-config liblzo2-dev dpkg-dev nasm)
 case "${1:-build}" in
   build) ;;
   test) packages+=(unicode-data zlib1g-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
-  bench) packages+=(libisal-dev libbenchmark-dev valgrind time libstb-dev libsquish-dev ufoai-textures unzip) ;;
+  bench) packages+=(libdeflate-dev libbenchmark-dev valgrind time libstb-dev libsquish-dev ufoai-textures unzip) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core chromium) ;;
-  windows) packages+=(g++-mingw-w64-x86-64-posix dpkg-dev) ;;
-  windows-test) packages+=(g++-mingw-w64-x86-64-posix dpkg-dev libz-mingw-w64-dev zlib1g-dev googletest wine wine64) ;;
+  windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
+  windows-test) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev zlib1g-dev googletest wine wine64) ;;
   package) packages+=(zip) ;;
   *) echo "usage: $0 [build|test|bench|docs|windows|windows-test|package]" >&2; exit 2 ;;
 esac

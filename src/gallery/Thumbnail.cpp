@@ -125,7 +125,7 @@ bool EncodeThumbnailPng(const ThumbnailLevel& level, unsigned char* levelData, b
         if (!built)
             return false;
         ReduceToFit(scratch.Pixels, ThumbnailSide);
-        return EncodePng(scratch.Pixels, png);
+        return EncodePng(scratch.Pixels, png, PngUse::Thumbnail);
     } catch (const std::bad_alloc&) {
         scratch.Pixels = Picture{};
         return false;

@@ -1,5 +1,5 @@
 // PNG encoding of a Picture into memory: 8-bit RGB or RGBA, rows unfiltered and deflated
-// by libdeflate at a fast level, in one IDAT chunk.
+// by ISA-L's igzip at a fast level, in one IDAT chunk.
 #pragma once
 
 #include "texture/Picture.h"
@@ -15,5 +15,9 @@ struct EncodedPng {
     std::size_t Size = 0;
 };
 
+// What the picture is for, which picks the deflate's level: a thumbnail is small, and
+// smaller tables cost less per picture.
+enum class PngUse { Picture, Thumbnail };
+
 // False when the picture is empty or larger than MaxPictureRowBytes, or memory ran out.
-bool EncodePng(const Picture& picture, EncodedPng& png);
+bool EncodePng(const Picture& picture, EncodedPng& png, PngUse use = PngUse::Picture);

@@ -96,12 +96,13 @@ Bytes DecodeRows(const EncodedPng& png, const Picture& picture)
 
 TEST(PngEncoder, RowsInflateToThePicture)
 {
-    for (const unsigned channels : {3u, 4u}) {
-        const Picture picture = PatternPicture(7, 5, channels);
-        EncodedPng png;
-        ASSERT_TRUE(EncodePng(picture, png));
-        EXPECT_EQ(DecodeRows(png, picture), picture.Pixels) << channels << " channels";
-    }
+    for (const PngUse use : {PngUse::Picture, PngUse::Thumbnail})
+        for (const unsigned channels : {3u, 4u}) {
+            const Picture picture = PatternPicture(7, 5, channels);
+            EncodedPng png;
+            ASSERT_TRUE(EncodePng(picture, png, use));
+            EXPECT_EQ(DecodeRows(png, picture), picture.Pixels) << channels << " channels";
+        }
 }
 
 // Like a decoded block-compressed texture: each 4 x 4 block holds two of a few colours, so
@@ -123,17 +124,20 @@ Picture BlockPicture(std::uint32_t width, std::uint32_t height, unsigned channel
     return picture;
 }
 
-// The same picture gives the same file on every system the tool is built for; the bytes
-// were made by the Linux build.
+// The same picture gives the same file on every system the tool is built for, for each
+// use (each deflates at its own level); the bytes were made by the Linux build.
 TEST(PngEncoder, SameBytesOnEverySystem)
 {
     const struct {
         const char* file;
         Picture picture;
-    } cases[] = {{"pattern_16x8.png", PatternPicture(16, 8, 4)}, {"blocks_256x128.png", BlockPicture(256, 128, 3)}};
+        PngUse use;
+    } cases[] = {{"pattern_16x8.png", PatternPicture(16, 8, 4), PngUse::Picture},
+                 {"blocks_256x128.png", BlockPicture(256, 128, 3), PngUse::Picture},
+                 {"blocks_128x64_thumbnail.png", BlockPicture(128, 64, 4), PngUse::Thumbnail}};
     for (const auto& item : cases) {
         EncodedPng png;
-        ASSERT_TRUE(EncodePng(item.picture, png)) << item.file;
+        ASSERT_TRUE(EncodePng(item.picture, png, item.use)) << item.file;
         EXPECT_EQ(DecodeRows(png, item.picture), item.picture.Pixels) << item.file;
         const Bytes ours(png.Bytes.get(), png.Bytes.get() + png.Size);
         const std::string path = std::string(SKYREND_SOURCE_DIR) + "/tests/golden/" + item.file;
