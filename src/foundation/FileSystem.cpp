@@ -1,7 +1,10 @@
 #include "foundation/FileSystem.h"
 
+#include "foundation/ClosePool.h"
+
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace Pell {
 
@@ -16,24 +19,55 @@ std::string OutputFile::TemporaryPathFor(const char* finalPath, std::uint64_t wr
     return path.substr(0, nameStart) + "." + path.substr(nameStart) + tag + ".partial";
 }
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this != &other) {
+        Abandon();
+        file_ = std::exchange(other.file_, Platform::InvalidFile);
+        failed_ = other.failed_;
+        failedStep_ = other.failedStep_;
+        failedError_ = other.failedError_;
+        interruptTicket_ = std::exchange(other.interruptTicket_, -1);
+        pool_ = std::exchange(other.pool_, nullptr);
+        poolKey_ = std::move(other.poolKey_);
+        finalPath_ = std::move(other.finalPath_);
+        temporaryPath_ = std::move(other.temporaryPath_);
+    }
+    return *this;
+}
+
 bool OutputFile::Create(const char* finalPath, std::uint64_t writer)
 {
     Abandon();
     finalPath_ = finalPath;
     temporaryPath_ = TemporaryPathFor(finalPath, writer);
     failed_ = false;
+    failedStep_ = nullptr;
     // Whatever an earlier, interrupted run left under the temporary name is replaced, not
     // written through: a link left there must not lead to the file behind it.
-    file_ = Platform::CreateForWriting(temporaryPath_.c_str());
-    return file_ != Platform::InvalidFile;
+    file_ = Platform::CreateTemporaryForWriting(temporaryPath_.c_str(), interruptTicket_);
+    if (file_ == Platform::InvalidFile) {
+        failedStep_ = "could not be created";
+        failedError_ = Platform::LastError();
+        return false;
+    }
+    return true;
 }
 
 bool OutputFile::Write(const void* data, std::size_t count)
 {
     if (file_ == Platform::InvalidFile || failed_)
         return false;
-    if (!Platform::WriteBytes(file_, data, count))
+    if (!Platform::WriteBytes(file_, data, count)) {
         failed_ = true;
+        failedStep_ = "could not be written";
+        failedError_ = Platform::LastError();
+    }
     return !failed_;
 }
 
@@ -41,13 +75,22 @@ bool OutputFile::Commit()
 {
     if (file_ == Platform::InvalidFile)
         return false;
-    Platform::CloseFile(file_);
+    const bool closed = Platform::CloseWrittenFile(file_);
     file_ = Platform::InvalidFile;
-    if (failed_ || !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
-        Platform::RemoveFile(temporaryPath_.c_str());
-        return false;
+    if (!failed_ && !closed) {
+        failedStep_ = "could not be closed";
+        failedError_ = Platform::LastError();
+    } else if (!failed_ && !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
+        failedStep_ = "could not be renamed into place";
+        failedError_ = Platform::LastError();
+    } else if (!failed_) {
+        Closed();
+        return true;
     }
-    return true;
+    failed_ = true;
+    Platform::RemoveFile(temporaryPath_.c_str());
+    Closed();
+    return false;
 }
 
 void OutputFile::Abandon()
@@ -57,6 +100,21 @@ void OutputFile::Abandon()
     Platform::CloseFile(file_);
     file_ = Platform::InvalidFile;
     Platform::RemoveFile(temporaryPath_.c_str());
+    Closed();
+}
+
+void OutputFile::Closed()
+{
+    Platform::ForgetOnInterrupt(std::exchange(interruptTicket_, -1));
+    if (ClosePool* const pool = std::exchange(pool_, nullptr))
+        pool->Released(poolKey_);
+}
+
+std::string OutputFile::FailureReason() const
+{
+    if (failedStep_ == nullptr)
+        return std::string();
+    return std::string(failedStep_) + " (error " + std::to_string(failedError_) + ")";
 }
 
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit)

@@ -12,6 +12,8 @@
 
 namespace Pell {
 
+class ClosePool;
+
 // An output file written under a temporary name in its destination folder and renamed
 // over the final name by Commit. Until then, and after any failure, nothing exists under
 // the final name: an interrupted or failed run never leaves a truncated file that a later
@@ -22,6 +24,9 @@ public:
     ~OutputFile() { Abandon(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    // A file written whole moves to the thread that closes it.
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
 
     // `writer`, when not 0, is put in the temporary name: two writers that may write the
     // same final name at once each give their own, so neither touches the other's file.
@@ -33,13 +38,28 @@ public:
     // Closes and removes the temporary file, if any.
     void Abandon();
 
+    bool IsOpen() const { return file_ != Platform::InvalidFile; }
+    bool WriteFailed() const { return failed_; }
+    const std::string& FinalPath() const { return finalPath_; }
+    // After a failed Write or Commit: which step failed and the system's error code,
+    // e.g. "could not be renamed into place (error 13)".
+    std::string FailureReason() const;
+
     // The temporary name used for `finalPath`: hidden, and not ending in the final
     // extension, so folder counts and existence tests never take it for an output.
     static std::string TemporaryPathFor(const char* finalPath, std::uint64_t writer = 0);
 
 private:
+    friend class ClosePool;
+    void Closed();
+
     Platform::FileHandle file_ = Platform::InvalidFile;
     bool failed_ = false;
+    const char* failedStep_ = nullptr;
+    std::uint32_t failedError_ = 0;
+    int interruptTicket_ = -1;   // the temporary is removed if the run is interrupted
+    ClosePool* pool_ = nullptr;  // the pool that counts this file among those in hand
+    std::string poolKey_;        // the final path as the system compares names, for pool_
     std::string finalPath_;
     std::string temporaryPath_;
 };

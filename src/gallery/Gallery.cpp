@@ -26,6 +26,15 @@ bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::stri
     return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
 }
 
+// The same, the page closed on the stage's close pool like every other output of the run.
+bool WriteRunPage(WriteStage& stage, const Pell::xStr& path, const std::string& page)
+{
+    Pell::Dir::PellCreateDirectory(stage.Settings.OutputDir.c_str());
+    Pell::OutputFile file;
+    return stage.Closes.Create(file, path.c_str()) && file.Write(page.data(), page.size()) &&
+           PutInPlaceNow(stage, file, OutputKind::Page);
+}
+
 } // namespace
 
 Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage)
@@ -124,10 +133,13 @@ void Gallery::OutputsFinished(WriteStage& stage)
         heading.Options = runOptions_;
         heading.RunPage = runPage_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
-        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
+        if (WriteRunPage(stage, path, GalleryPageText(heading, shown))) {
             pagePath_ = path;
             return;
         }
+        // A page that failed on the close pool is counted there already.
+        if (!stage.NotPutInPlace.empty() && stage.NotPutInPlace.back().FinalPath == path.c_str())
+            return;
     } catch (const std::bad_alloc&) {
     }
     ++stage.Counts.WriteFailed;

@@ -4,6 +4,7 @@
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "output/NormalMap.h"
+#include "output/OutputKind.h"
 #include "output/OutputName.h"
 #include "output/OutputSize.h"
 #include "output/TgaWriter.h"
@@ -80,14 +81,17 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
               const char* path)
 {
     Pell::OutputFile file;
-    if (!file.Create(path))
+    if (!stage.Closes.Create(file, path))
         return Refuse(stage.Counts.WriteFailed);
     unsigned char ddsHeader[DdsHeaderBytes];
     BuildDdsHeader(ddsHeader, image.Header, layout.DeclaredLevels);
     file.Write(ddsHeader, sizeof ddsHeader);
     WriteLevels(stage, image, file, image.Header, descriptor, layout);
-    if (!file.Commit())
-        return Refuse(stage.Counts.WriteFailed);
+    if (file.WriteFailed())
+        return Refuse(stage.Counts.WriteFailed); // the file's destructor removes it
+    // Closed and renamed on the pool's threads; a failure there is counted when the stage
+    // drains the pool.
+    stage.Closes.Commit(file, image.Index, static_cast<std::uint32_t>(OutputKind::Main));
     return true;
 }
 
@@ -105,7 +109,7 @@ bool WriteNormalOutputs(WriteStage& stage, DecodedImage& image, const Outputs& o
     if (decoded == NormalDecode::NoMemory)
         return Refuse(stage.Counts.WriteFailed);
     bool exported = true;
-    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str()))
+    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), stage.Closes, tag))
         exported = Refuse(stage.Counts.WriteFailed);
     if (outputs.WritePng)
         stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), tag);

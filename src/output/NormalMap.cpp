@@ -43,7 +43,7 @@ bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName)
     case NormalDecode::NoMemory: return Refuse(stage.Counts.WriteFailed);
     }
     baseName += ".tga";
-    if (!WriteTga(stage.NormalImage, baseName.c_str()))
+    if (!WriteTga(stage.NormalImage, baseName.c_str(), stage.Closes, image.Index))
         return Refuse(stage.Counts.WriteFailed);
     return true;
 }

@@ -11,6 +11,6 @@ enum class NormalDecode { Decoded, NotDecodable, NoMemory };
 // an image is decoded once. Counts nothing: what a failure means depends on the outputs.
 NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image);
 // DecodeNormalMap, then writes the pixels as baseName + ".tga". True when the file was
-// written; on failure the stage's WriteFailed or Undecodable count grows and no file is
+// written and handed to the stage's close pool; on failure the stage's WriteFailed or Undecodable count grows and no file is
 // left behind.
 bool WriteNormalMap(WriteStage& stage, DecodedImage& image, Pell::xStr baseName);

@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 #include "foundation/FileSystem.h"
+#include "output/OutputKind.h"
 
 #include <cstring>
 
@@ -20,13 +21,15 @@ void BuildTgaHeader(unsigned char header[TgaHeaderBytes], const TgaImage& image)
 
 } // namespace
 
-bool WriteTga(const TgaImage& image, const char* path)
+bool WriteTga(const TgaImage& image, const char* path, Pell::ClosePool& closes, std::int32_t entry)
 {
     if (!image.Complete || image.Pixels == nullptr)
         return false;
     unsigned char header[TgaHeaderBytes];
     BuildTgaHeader(header, image);
     Pell::OutputFile file;
-    return file.Create(path) && file.Write(header, sizeof header) && file.Write(image.Pixels, image.Size) &&
-           file.Commit();
+    if (!closes.Create(file, path) || !file.Write(header, sizeof header) || !file.Write(image.Pixels, image.Size))
+        return false;
+    closes.Commit(file, entry, static_cast<std::uint32_t>(OutputKind::Main));
+    return true;
 }
