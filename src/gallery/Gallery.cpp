@@ -110,8 +110,13 @@ GalleryCard* Gallery::CardOfEntry(std::int32_t entry)
     return &cards_[static_cast<std::size_t>(found - cardEntries_.begin())];
 }
 
-void Gallery::PicturesFinished(WriteStage&, const PngStage& pictures)
+void Gallery::PicturesFinished(WriteStage& stage, const PngStage& pictures)
 {
+    // A texture whose file failed to reach its name after it was written is not shown.
+    for (const Pell::CloseFailure& failure : stage.NotPutInPlace)
+        if (static_cast<OutputKind>(failure.Kind) == OutputKind::Main)
+            if (GalleryCard* card = CardOfEntry(failure.Entry))
+                shown_[static_cast<std::size_t>(card - cards_.data())] = false;
     for (const std::int32_t entry : pictures.FailedTags(PictureUse::Beside))
         if (GalleryCard* card = CardOfEntry(entry))
             card->LinkName = card->FileName;

@@ -27,7 +27,8 @@ public:
     // Shows the card when the texture counts as exported, and queues its thumbnail; a
     // texture with no level to make one from counts in WriteFailed.
     void TextureDone(WriteStage& stage, bool exported) override;
-    // A card whose .png failed links to the exported file; one whose thumbnail failed has none.
+    // A card whose .png failed links to the exported file; one whose thumbnail failed has
+    // none; one whose file failed on the close pool is not shown.
     void PicturesFinished(WriteStage& stage, const PngStage& pictures) override;
     // Writes index.html into the output folder; a page that cannot be written counts in
     // WriteFailed.
