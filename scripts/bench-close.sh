@@ -13,7 +13,8 @@
 # closes x delay each. --wine: the Windows builds under Wine (build-win64's tool for after,
 # build-win64-before for before); Wine's file creation grows with the folder's size, so a
 # smaller --count suits it. Environment: BENCH_BUILD (default build-bench), BENCH_DATA
-# (default bench/data). See docs/BENCHMARK.md.
+# (default bench/data), BENCH_BUILD_TYPE (default Release; both sides are built with it).
+# See docs/BENCHMARK.md.
 set -euo pipefail
 
 count=20000
@@ -40,11 +41,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 data=${BENCH_DATA:-$root/bench/data}/close
 jobs=$(nproc 2>/dev/null || echo 2)
+build_type=${BENCH_BUILD_TYPE:-Release}
 before_commit=9d4e8a9
 mkdir -p "$data"
 
-echo "== building (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DSKYREND_BENCH=ON >/dev/null
+echo "== building ($build_type) in $build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="$build_type" -DSKYREND_BENCH=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target Pell_Skyrend_iPak bench-make-archive >/dev/null
 
 # The tool before the close pool, from a copy of its commit with the delay patched in.
@@ -71,9 +73,9 @@ if [ "$wine" = 1 ]; then
     WINEPREFIX="$root/build-win64/wine" wineserver -p </dev/null >/dev/null 2>&1 || true
 else
     after_tool=("$build/Pell_Skyrend_iPak")
-    before_build=$data/build-before
+    before_build=$data/build-before-$build_type
     echo "== building the before tool in $before_build"
-    cmake -S "$before_source" -B "$before_build" -DCMAKE_BUILD_TYPE=Release -DSKYREND_BENCH=ON >/dev/null
+    cmake -S "$before_source" -B "$before_build" -DCMAKE_BUILD_TYPE="$build_type" -DSKYREND_TESTS=OFF >/dev/null
     cmake --build "$before_build" -j "$jobs" --target Pell_Skyrend_iPak >/dev/null
     before_tool=("$before_build/Pell_Skyrend_iPak")
 fi

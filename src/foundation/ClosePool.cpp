@@ -20,7 +20,7 @@ ClosePool::~ClosePool()
         const std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    workQueued_.notify_all();
     for (std::thread& thread : threads_)
         thread.join();
 }
@@ -59,7 +59,8 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     std::unique_lock<std::mutex> lock(mutex_);
     queued_.push_back(std::move(job));
     ++unfinished_;
-    if (idle_ == 0 && threads_.size() < maxThreads_) {
+    // More files waiting than threads to take them: another thread.
+    if (queued_.size() > idle_ && threads_.size() < maxThreads_) {
         try {
             threads_.emplace_back([this] { Work(false); });
         } catch (const std::system_error&) {
@@ -72,7 +73,8 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
         }
     }
     lock.unlock();
-    changed_.notify_all();
+    // One thread is enough: a file whose name is busy is taken by the thread that frees it.
+    workQueued_.notify_one();
 }
 
 std::vector<CloseFailure> ClosePool::Drain()
@@ -126,7 +128,9 @@ void ClosePool::Work(bool untilEmpty)
         Job job;
         ++idle_;
         bool taken = false;
-        changed_.wait(lock, [&] { return (taken = TakeRunnable(job)) || ((stopping_ || untilEmpty) && queued_.empty()); });
+        workQueued_.wait(lock, [&] {
+            return (taken = TakeRunnable(job)) || ((stopping_ || untilEmpty) && queued_.empty());
+        });
         --idle_;
         if (!taken)
             return;

@@ -80,7 +80,8 @@ private:
     const unsigned maxInHand_;
     const unsigned maxThreads_;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable workQueued_; // the pool's threads wait here
+    std::condition_variable changed_;    // a file in place or removed: Create and Drain wait here
     std::deque<Job> queued_;
     // Final names whose file is being closed or renamed: a later file of the same name
     // waits in the queue until it is in place.
