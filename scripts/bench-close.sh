@@ -114,7 +114,9 @@ run_once() {
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ a[NR] = $1 } END { print NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
 
 echo "== $count textures; load: $(uptime | sed 's/.*load average: //')"
-echo "   threads for closes: up to $(grep -o 'MaxThreads = [A-Za-z0-9]*' "$root/src/foundation/ClosePool.h"), started while files wait and none is free"
+echo "   threads for closes: up to $(sed -n 's/.*MaxFilesInHand = \([0-9]*\);.*/\1/p' "$root/src/foundation/ClosePool.h")," \
+     "one per file in hand, started only while more files wait than threads are free: a close that" \
+     "waits for a scanner takes no processor, so at d ms a close N threads put N/d files a millisecond in place"
 printf '%-6s %6s  %-40s  %-40s  %7s %7s %7s\n' mode delay "after s (each run)" "before s (each run)" after before a/b
 declare -A after_median before_median
 for mode in plain html; do
