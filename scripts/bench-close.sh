@@ -7,7 +7,7 @@
 # interleaved pairs. Prints every time, the medians and their ratios.
 #
 #   scripts/bench-close.sh [--count N] [--pairs N] [--delays "0 2 10"]
-#                          [--before-delays "0 2 10"] [--before-pairs N] [--wine]
+#                          [--before-delays "0 2 10"] [--before-pairs N] [--modes "plain html"] [--wine]
 #
 # --before-pairs (default --pairs) runs of the before side at a delay above 0, which cost
 # closes x delay each. --wine: the Windows builds under Wine (build-win64's tool for after,
@@ -22,6 +22,7 @@ pairs=3
 before_pairs=""
 delays="0 2 10"
 before_delays=""
+modes="plain html"
 wine=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -30,6 +31,7 @@ while [ $# -gt 0 ]; do
         --before-pairs) before_pairs="$2"; shift 2 ;;
         --delays) delays="$2"; shift 2 ;;
         --before-delays) before_delays="$2"; shift 2 ;;
+        --modes) modes="$2"; shift 2 ;;
         --wine) wine=1; shift ;;
         *) echo "usage: $0 [--count N] [--pairs N] [--delays \"0 2 10\"] [--before-delays \"0 2 10\"] [--before-pairs N] [--wine]" >&2; exit 2 ;;
     esac
@@ -119,7 +121,7 @@ echo "   threads for closes: up to $(sed -n 's/.*MaxFilesInHand = \([0-9]*\);.*/
      "waits for a scanner takes no processor, so at d ms a close N threads put N/d files a millisecond in place"
 printf '%-6s %6s  %-40s  %-40s  %7s %7s %7s\n' mode delay "after s (each run)" "before s (each run)" after before a/b
 declare -A after_median before_median
-for mode in plain html; do
+for mode in $modes; do
     for delay in $delays; do
         a_runs="" b_runs=""
         n=$pairs
@@ -144,7 +146,7 @@ for mode in plain html; do
     done
 done
 echo "== against the same side at 0 ms (medians)"
-for mode in plain html; do
+for mode in $modes; do
     for delay in $delays; do
         [ "$delay" = 0 ] && continue
         a=$(awk -v x="${after_median[$mode-$delay]}" -v z="${after_median[$mode-0]:-0}" 'BEGIN { if (z > 0) printf "%.2f", x / z; else print "-" }')
