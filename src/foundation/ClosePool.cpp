@@ -1,5 +1,6 @@
 #include "foundation/ClosePool.h"
 
+#include "platform/CloseThreads.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -8,8 +9,12 @@
 
 namespace Pell {
 
+ClosePool::ClosePool() : ClosePool(MaxFilesInHand, Platform::ClosesMayWait() ? MaxThreads : 0)
+{
+}
+
 ClosePool::ClosePool(unsigned maxFilesInHand, unsigned maxThreads)
-    : maxInHand_(std::max(maxFilesInHand, 1u)), maxThreads_(std::max(maxThreads, 1u))
+    : maxInHand_(std::max(maxFilesInHand, 1u)), maxThreads_(maxThreads)
 {
 }
 
@@ -57,6 +62,13 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     job.Kind = kind;
     job.File = std::move(file);
     std::unique_lock<std::mutex> lock(mutex_);
+    if (maxThreads_ == 0) {
+        queued_.push_back(std::move(job));
+        ++unfinished_;
+        lock.unlock();
+        Work(true);
+        return;
+    }
     queued_.push_back(std::move(job));
     ++unfinished_;
     // More files waiting than threads to take them: another thread.
@@ -150,6 +162,10 @@ void ClosePool::Work(bool untilEmpty)
             failures_.push_back(std::move(failure));
         --unfinished_;
         changed_.notify_all();
+        // Without threads of its own, the callers share the work: one may be waiting for
+        // the name this one has just freed, or for the queue to empty.
+        if (maxThreads_ == 0)
+            workQueued_.notify_all();
     }
 }
 

@@ -39,7 +39,10 @@ public:
     // or two.
     static constexpr unsigned MaxThreads = MaxFilesInHand;
 
-    explicit ClosePool(unsigned maxFilesInHand = MaxFilesInHand, unsigned maxThreads = MaxThreads);
+    // `maxThreads` 0 closes each file on the thread that hands it over, at once; the
+    // default does that where closes do not wait (Platform::ClosesMayWait).
+    ClosePool();
+    ClosePool(unsigned maxFilesInHand, unsigned maxThreads);
     // Waits for every file handed over.
     ~ClosePool();
     ClosePool(const ClosePool&) = delete;

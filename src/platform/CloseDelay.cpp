@@ -40,6 +40,11 @@ void SetCloseDelay(int milliseconds, int millisecondsPerMiB)
     TheDelay().PerMiB.store(millisecondsPerMiB);
 }
 
+bool CloseDelaySimulated()
+{
+    return TheDelay().Fixed.load() > 0 || TheDelay().PerMiB.load() > 0;
+}
+
 bool CloseDelayWantsSize()
 {
     return TheDelay().PerMiB.load() > 0;

@@ -88,10 +88,12 @@ TEST(ClosePool, OneNameIsPutInPlaceInTheOrderHandedOver)
 
 TEST(ClosePool, FailureComesBackWithItsEntryAndReason)
 {
+    for (const unsigned threads : {0u, 4u}) {
+    SCOPED_TRACE(threads == 0 ? "closed in place" : "closed on the pool's threads");
     support::TempDir dir;
     // A folder that is not empty stands under the final name: the rename cannot replace it.
     std::filesystem::create_directories(std::filesystem::u8path(dir / "taken/inside"));
-    Pell::ClosePool pool;
+    Pell::ClosePool pool(Pell::ClosePool::MaxFilesInHand, threads);
     Pell::OutputFile file;
     ASSERT_TRUE(pool.Create(file, (dir / "taken").c_str()));
     ASSERT_TRUE(file.Write("abc", 3));
@@ -104,6 +106,7 @@ TEST(ClosePool, FailureComesBackWithItsEntryAndReason)
     EXPECT_EQ(failures[0].Reason.rfind("could not be renamed into place (error ", 0), 0u) << failures[0].Reason;
     EXPECT_EQ(support::ListFiles(dir.path()), std::vector<std::string>{"taken"}); // temporary removed
     EXPECT_TRUE(pool.Drain().empty());
+    }
 }
 
 // Through the write stage: the failure is counted and kept with the entry it belongs to.
@@ -111,6 +114,7 @@ TEST(ClosePool, WriteStageCountsAndKeepsAFileNotPutInPlace)
 {
     support::TempDir dir;
     std::filesystem::create_directories(std::filesystem::u8path(dir / "map.tga/inside"));
+    const ScannerDelay delay(20, 0); // closes on the pool's threads, still in hand when the writer returns
     WriteStage stage{WriteSettings{}, 1, nullptr};
     const fixture::Image map = fixture::MakeImage(fixture::Describe(fixture::Normal, 8, 8, false, 0, 1));
     DecodedImage image;
@@ -120,7 +124,6 @@ TEST(ClosePool, WriteStageCountsAndKeepsAFileNotPutInPlace)
     image.End = image.Buffer + map.iwi.size();
     image.Header = DecodeIwiHeader(image.Buffer);
     image.Index = 5;
-    const ScannerDelay delay(20, 0); // still in hand when the writer returns
     EXPECT_TRUE(WriteNormalMap(stage, image, (dir / "map").c_str()));
     FinishWrites(stage);
     EXPECT_EQ(stage.Counts.WriteFailed, 1u);

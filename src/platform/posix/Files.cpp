@@ -1,4 +1,5 @@
 #include "platform/CloseDelay.h"
+#include "platform/CloseThreads.h"
 #include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 
@@ -113,6 +114,11 @@ void CloseFile(FileHandle file)
 {
     if (file != InvalidFile)
         close(Descriptor(file));
+}
+
+bool ClosesMayWait()
+{
+    return CloseDelaySimulated();
 }
 
 bool CloseWrittenFile(FileHandle file)

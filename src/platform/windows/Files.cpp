@@ -1,4 +1,5 @@
 #include "platform/CloseDelay.h"
+#include "platform/CloseThreads.h"
 #include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 #include "platform/windows/ExactPath.h"
@@ -129,6 +130,11 @@ void CloseFile(FileHandle file)
         return;
     CloseHandle(FileOf(file)->handle);
     delete FileOf(file);
+}
+
+bool ClosesMayWait()
+{
+    return true;
 }
 
 bool CloseWrittenFile(FileHandle file)
