@@ -98,8 +98,9 @@ void WritePixelsOnly(benchmark::State& state)
     std::memset(image.Pixels, 0x5A, PixelBytes);
     image.Complete = true;
     const std::string path = ScratchFolder() + "/pixels.tga";
+    Pell::ClosePool closes;
     for (auto _ : state)
-        if (!WriteTga(image, path.c_str())) {
+        if (!WriteTga(image, path.c_str(), closes, 0)) {
             state.SkipWithError("cannot write");
             break;
         }

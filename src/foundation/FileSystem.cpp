@@ -1,9 +1,11 @@
 #include "foundation/FileSystem.h"
 
 #include "foundation/Utf8.h"
+#include "foundation/ClosePool.h"
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace Pell {
 
@@ -53,15 +55,37 @@ void OutputFile::NoteFailure(const std::string& path)
     problem_ = Platform::ProblemOf(Platform::LastError(), path.c_str());
 }
 
+OutputFile::OutputFile(OutputFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this != &other) {
+        Abandon();
+        file_ = std::exchange(other.file_, Platform::InvalidFile);
+        failed_ = other.failed_;
+        problem_ = other.problem_;
+        interruptTicket_ = std::exchange(other.interruptTicket_, -1);
+        pool_ = std::exchange(other.pool_, nullptr);
+        poolKey_ = std::move(other.poolKey_);
+        finalPath_ = std::move(other.finalPath_);
+        temporaryPath_ = std::move(other.temporaryPath_);
+    }
+    return *this;
+}
+
 bool OutputFile::Create(const char* finalPath, std::uint64_t writer)
 {
     Abandon();
     finalPath_ = finalPath;
     temporaryPath_ = TemporaryPathFor(finalPath, writer);
     failed_ = false;
+    problem_ = Platform::FileProblem::Other;
     // Whatever an earlier, interrupted run left under the temporary name is replaced, not
     // written through: a link left there must not lead to the file behind it.
-    file_ = Platform::CreateForWriting(temporaryPath_.c_str());
+    file_ = Platform::CreateTemporaryForWriting(temporaryPath_.c_str(), interruptTicket_);
     if (file_ == Platform::InvalidFile) {
         NoteFailure(temporaryPath_);
         return false;
@@ -84,15 +108,20 @@ bool OutputFile::Commit()
 {
     if (file_ == Platform::InvalidFile)
         return false;
-    Platform::CloseFile(file_);
+    const bool closed = Platform::CloseWrittenFile(file_);
     file_ = Platform::InvalidFile;
-    if (failed_ || !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
-        if (!failed_)
-            NoteFailure(finalPath_);
-        Platform::RemoveFile(temporaryPath_.c_str());
-        return false;
+    if (!failed_ && !closed) {
+        NoteFailure(temporaryPath_);
+    } else if (!failed_ && !Platform::RenameReplacing(temporaryPath_.c_str(), finalPath_.c_str())) {
+        NoteFailure(finalPath_);
+    } else if (!failed_) {
+        Closed();
+        return true;
     }
-    return true;
+    failed_ = true;
+    Platform::RemoveFile(temporaryPath_.c_str());
+    Closed();
+    return false;
 }
 
 void OutputFile::Abandon()
@@ -102,6 +131,14 @@ void OutputFile::Abandon()
     Platform::CloseFile(file_);
     file_ = Platform::InvalidFile;
     Platform::RemoveFile(temporaryPath_.c_str());
+    Closed();
+}
+
+void OutputFile::Closed()
+{
+    Platform::ForgetOnInterrupt(std::exchange(interruptTicket_, -1));
+    if (ClosePool* const pool = std::exchange(pool_, nullptr))
+        pool->Released(poolKey_);
 }
 
 bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, std::size_t limit)

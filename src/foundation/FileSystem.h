@@ -15,6 +15,7 @@ namespace Pell {
 // The longest file name (one part of a path) written, in bytes of UTF-8: what every
 // system the tool runs on allows.
 constexpr std::size_t MaxFileNameBytes = 255;
+class ClosePool;
 
 // An output file written under a temporary name in its destination folder and renamed
 // over the final name by Commit. Until then, and after any failure, nothing exists under
@@ -26,6 +27,9 @@ public:
     ~OutputFile() { Abandon(); }
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
+    // A file written whole moves to the thread that closes it.
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
 
     // `writer`, when not 0, is put in the temporary name: two writers that may write the
     // same final name at once each give their own, so neither touches the other's file.
@@ -39,17 +43,26 @@ public:
     // After Create, Write or Commit failed: why, in the words every system shares.
     const char* FailureReason() const { return Platform::DescribeProblem(problem_); }
 
+    bool IsOpen() const { return file_ != Platform::InvalidFile; }
+    bool WriteFailed() const { return failed_; }
+    const std::string& FinalPath() const { return finalPath_; }
+
     // The temporary name used for `finalPath`: hidden, and not ending in the final
     // extension, so folder counts and existence tests never take it for an output. It is
     // never longer than MaxFileNameBytes when the final name is not.
     static std::string TemporaryPathFor(const char* finalPath, std::uint64_t writer = 0);
 
 private:
+    friend class ClosePool;
     void NoteFailure(const std::string& path);
+    void Closed();
 
     Platform::FileHandle file_ = Platform::InvalidFile;
     bool failed_ = false;
     Platform::FileProblem problem_ = Platform::FileProblem::Other;
+    int interruptTicket_ = -1;   // the temporary is removed if the run is interrupted
+    ClosePool* pool_ = nullptr;  // the pool that counts this file among those in hand
+    std::string poolKey_;        // the final path as the system compares names, for pool_
     std::string finalPath_;
     std::string temporaryPath_;
 };

@@ -43,6 +43,36 @@ std::string ThumbnailNameOf(const std::string& fileName)
     return std::string(ThumbnailFolder) + "/" + fileName.substr(0, fileName.rfind('.')) + ".png";
 }
 
+// The archive's page, closed on the stage's close pool like every other output of the
+// run. A failure there is counted and named by the stage; `reason` says why any other did.
+enum class PageWritten { Yes, FailedInPlace, Failed };
+PageWritten WriteArchivePage(WriteStage& stage, const Pell::xStr& path, const std::string& page, const char*& reason)
+{
+    Pell::Dir::PellCreateDirectory(stage.Settings.OutputDir.c_str());
+    Pell::OutputFile file;
+    if (!stage.Closes.Create(file, path.c_str()) || !file.Write(page.data(), page.size())) {
+        reason = file.FailureReason();
+        return PageWritten::Failed;
+    }
+    return PutInPlaceNow(stage, file, OutputKind::Page) ? PageWritten::Yes : PageWritten::FailedInPlace;
+}
+
+// A file that failed on the close pool was found after its thumbnail was made: the
+// thumbnail goes too, as it does when the writer finds the failure, so the outputs do not
+// depend on when a close ends. One that a card still shows (an entry of the same key
+// written later) stays.
+void RemoveThumbnailsOfNothing(const WriteStage& stage, const std::vector<std::string>& thumbnails,
+                               const std::vector<GalleryCard>& shown)
+{
+    for (const std::string& thumbnail : thumbnails) {
+        const bool stillShown = std::any_of(shown.begin(), shown.end(), [&](const GalleryCard& card) {
+            return card.NotWritten.empty() && card.ThumbName == thumbnail;
+        });
+        if (!stillShown)
+            Platform::RemoveFile(InOutputFolder(stage, thumbnail.c_str()).c_str());
+    }
+}
+
 } // namespace
 
 Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage)
@@ -151,24 +181,30 @@ void Gallery::OutputsFinished(WriteStage& stage)
         for (const NotWrittenFile& file : stage.NotWritten)
             notWritten.emplace(file.Entry, &file);
         std::vector<GalleryCard> shown;
+        std::vector<std::string> thumbnailsOfNothing;
         for (std::size_t i = 0; i < cards_.size(); ++i) {
             if (!shown_[i])
                 continue;
             const auto files = notWritten.equal_range(cardEntries_[i]);
             for (auto file = files.first; file != files.second; ++file)
-                if (file->second->FileName == cards_[i].FileName)
+                if (file->second->FileName == cards_[i].FileName) {
                     cards_[i].NotWritten = file->second->Reason;
+                    if (!cards_[i].ThumbName.empty())
+                        thumbnailsOfNothing.push_back(std::exchange(cards_[i].ThumbName, std::string()));
+                }
             shown.push_back(std::move(cards_[i]));
         }
+        RemoveThumbnailsOfNothing(stage, thumbnailsOfNothing, shown);
         GalleryHeading heading;
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
         heading.RunPage = runPage_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
-        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown), reason)) {
+        const PageWritten written = WriteArchivePage(stage, path, GalleryPageText(heading, shown), reason);
+        if (written == PageWritten::Yes)
             pagePath_ = path;
+        if (written != PageWritten::Failed)
             return;
-        }
     } catch (const std::bad_alloc&) {
         reason = NoMemory();
     }

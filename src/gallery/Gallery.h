@@ -28,7 +28,8 @@ public:
     // texture with no level to make one from names it not written); shows it too, without
     // a thumbnail, when the texture's file could not be written.
     void TextureDone(WriteStage& stage, bool exported) override;
-    // A card whose .png failed links to the exported file; one whose thumbnail failed has none.
+    // A card whose .png failed links to the exported file; one whose thumbnail failed has
+    // none; one whose file failed on the close pool is not shown.
     void PicturesFinished(WriteStage& stage, const PngStage& pictures) override;
     // Writes index.html into the output folder, each card of a file not written saying
     // why; a page that cannot be written is named not written.

@@ -4,6 +4,7 @@
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "output/NormalMap.h"
+#include "output/OutputKind.h"
 #include "output/OutputName.h"
 #include "output/OutputSize.h"
 #include "output/TgaWriter.h"
@@ -68,14 +69,17 @@ bool WriteDds(WriteStage& stage, DecodedImage& image, const FormatDescriptor& de
               const char* path)
 {
     Pell::OutputFile file;
-    if (!file.Create(path))
+    if (!stage.Closes.Create(file, path))
         return RefuseWrite(stage, image.Index, path, file.FailureReason());
     unsigned char ddsHeader[DdsHeaderBytes];
     BuildDdsHeader(ddsHeader, image.Header, layout.DeclaredLevels);
     file.Write(ddsHeader, sizeof ddsHeader);
     WriteLevels(stage, image, file, image.Header, descriptor, layout);
-    if (!file.Commit())
-        return RefuseWrite(stage, image.Index, path, file.FailureReason());
+    if (file.WriteFailed())
+        return RefuseWrite(stage, image.Index, path, file.FailureReason()); // the destructor removes it
+    // Closed and renamed on the pool's threads; a failure there is counted and named when
+    // the stage drains the pool.
+    stage.Closes.Commit(file, image.Index, static_cast<std::uint32_t>(OutputKind::Main));
     return true;
 }
 

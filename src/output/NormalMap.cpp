@@ -42,7 +42,7 @@ bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& 
         return RefuseWrite(stage, entry, outputs.Main.c_str(), noMemory);
     bool exported = true;
     const char* reason = noMemory;
-    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), &reason))
+    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), stage.Closes, entry, &reason))
         exported = RefuseWrite(stage, entry, outputs.Main.c_str(), reason);
     if (outputs.WritePng)
         stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), entry);

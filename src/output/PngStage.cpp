@@ -1,6 +1,7 @@
 #include "output/PngStage.h"
 
 #include "foundation/Memory.h"
+#include "output/OutputKind.h"
 #include "output/PngOutput.h"
 #include "platform/Platform.h"
 #include "texture/Picture.h"
@@ -8,7 +9,7 @@
 #include <algorithm>
 #include <new>
 
-PngStage::PngStage(unsigned threads)
+PngStage::PngStage(Pell::ClosePool& closes, unsigned threads) : closes_(closes)
 {
     if (threads == 0)
         threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), MaxThreads);
@@ -159,13 +160,8 @@ void PngStage::Queue(Job& job)
         const std::lock_guard<std::mutex> lock(mutex_);
         job.Order = ++queuedCount_;
         job.PathKey.swap(key);
-        job.Writer = 0;
-        if (!job.Path.empty()) {
-            PathInFlight& path = inFlight_[job.PathKey];
-            if (path.Jobs > 0)
-                job.Writer = job.Order;
-            ++path.Jobs;
-        }
+        if (!job.Path.empty())
+            ++inFlight_[job.PathKey].Jobs;
         queued_.push_back(&job);
     }
     changed_.notify_all();
@@ -220,7 +216,7 @@ bool PngStage::Make(Job& job, PictureScratch& scratch)
     if (!job.Recipe(job.What, job.Bytes, scratch, png) || !png.Bytes)
         return false;
     Pell::OutputFile file;
-    if (!file.Create(job.Path.c_str(), job.Writer) || !file.Write(png.Bytes.get(), png.Size) ||
+    if (!closes_.Create(file, job.Path.c_str()) || !file.Write(png.Bytes.get(), png.Size) ||
         !PutInPlace(job, file)) {
         job.Failure = file.FailureReason();
         return false;
@@ -228,8 +224,10 @@ bool PngStage::Make(Job& job, PictureScratch& scratch)
     return true;
 }
 
-// A picture queued before the one already in place under its name is made, but left out:
-// it counts as written, as the .dds it stood beside was written and then replaced.
+// A picture queued before the one already handed over under its name is made, but left
+// out: it counts as written, as the .dds it stood beside was written and then replaced.
+// The hand-over happens under the mutex, so the pool receives the pictures of one name
+// in the order of their jobs.
 bool PngStage::PutInPlace(const Job& job, Pell::OutputFile& file)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -238,8 +236,21 @@ bool PngStage::PutInPlace(const Job& job, Pell::OutputFile& file)
         file.Abandon();
         return true;
     }
-    if (!file.Commit())
-        return false;
+    const PictureUse use = job.Use;
+    closes_.Commit(file, job.Tag,
+                   static_cast<std::uint32_t>(use == PictureUse::Preview ? OutputKind::Preview : OutputKind::Picture));
     path.LatestInPlace = job.Order;
     return true;
+}
+
+void PngStage::NotPutInPlace(PictureUse use, const Pell::CloseFailure& failure)
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (use == PictureUse::Beside && written_ > 0)
+        --written_;
+    try {
+        failures_.push_back(PictureFailure{failure.Entry, use, 0, failure.FinalPath, failure.Reason});
+    } catch (const std::bad_alloc&) {
+        // As in Count: the failure goes unnamed.
+    }
 }

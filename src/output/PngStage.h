@@ -5,6 +5,7 @@
 // the writer waits when all are taken.
 #pragma once
 
+#include "foundation/ClosePool.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
 #include "png/PngEncoder.h"
@@ -60,7 +61,7 @@ struct PictureFailure {
     PictureUse Use = PictureUse::Beside;
     std::uint64_t Order = 0; // the order it was queued in
     std::string Path;
-    const char* Reason = NoPictureReason;
+    std::string Reason = NoPictureReason;
 };
 
 class PngStage {
@@ -69,8 +70,9 @@ public:
     // some 64 MiB), so many processors do not make many threads.
     static constexpr unsigned MaxThreads = 8;
 
-    // `threads` 0 picks one per processor, at most MaxThreads.
-    explicit PngStage(unsigned threads = 0);
+    // `threads` 0 picks one per processor, at most MaxThreads. The pictures' files are
+    // closed and put in place by `closes`, which must outlive the stage.
+    explicit PngStage(Pell::ClosePool& closes, unsigned threads = 0);
     // Finishes the pictures still queued.
     ~PngStage();
     PngStage(const PngStage&) = delete;
@@ -91,8 +93,12 @@ public:
     // the stage no longer needs).
     void AddPicture(PictureRecipe recipe, PictureUse use, const PictureSource& source, std::vector<unsigned char>& bytes,
                     const char* path, std::int32_t tag);
-    // Waits until every queued picture is written or has failed.
+    // Waits until every queued picture is written and handed to the close pool, or has
+    // failed.
     void Finish();
+    // A picture counted as written that failed on the close pool's threads: counted as
+    // failed instead. Called after Finish, before the counts are read.
+    void NotPutInPlace(PictureUse use, const Pell::CloseFailure& failure);
 
     // Final once Finish has returned: the pictures beside the files written, and every
     // picture (of either use) that failed, in no particular order.
@@ -109,12 +115,12 @@ private:
         std::string Path;
         std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
         std::string PathKey;      // Path as the system compares names
-        std::uint64_t Writer = 0; // in the temporary name when another job has the same path
         const char* Failure = NoPictureReason; // why Make returned false
     };
-    // The jobs of one path not yet finished, and the latest of them whose picture is in
-    // place: pictures of one path follow the order they were queued in, so the last
-    // entry's stays whichever thread ends first.
+    // The jobs of one path not yet finished, and the latest of them whose picture was
+    // handed to the close pool: pictures of one path follow the order they were queued
+    // in, so the last entry's stays whichever thread ends first (the pool keeps the order
+    // of the files of one name it is handed).
     struct PathInFlight {
         unsigned Jobs = 0;
         std::uint64_t LatestInPlace = 0;
@@ -127,6 +133,7 @@ private:
     bool Make(Job& job, PictureScratch& scratch);
     bool PutInPlace(const Job& job, Pell::OutputFile& file);
 
+    Pell::ClosePool& closes_;
     std::vector<std::unique_ptr<Job>> slots_;
     std::vector<Job*> free_;
     std::deque<Job*> queued_;

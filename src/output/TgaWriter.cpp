@@ -2,6 +2,7 @@
 
 #include "foundation/ByteOrder.h"
 #include "foundation/FileSystem.h"
+#include "output/OutputKind.h"
 
 #include <cstring>
 
@@ -20,7 +21,8 @@ void BuildTgaHeader(unsigned char header[TgaHeaderBytes], const TgaImage& image)
 
 } // namespace
 
-bool WriteTga(const TgaImage& image, const char* path, const char** reason)
+bool WriteTga(const TgaImage& image, const char* path, Pell::ClosePool& closes, std::int32_t entry,
+              const char** reason)
 {
     if (!image.Complete || image.Pixels == nullptr) {
         // Its pixels could not be had.
@@ -31,10 +33,11 @@ bool WriteTga(const TgaImage& image, const char* path, const char** reason)
     unsigned char header[TgaHeaderBytes];
     BuildTgaHeader(header, image);
     Pell::OutputFile file;
-    if (file.Create(path) && file.Write(header, sizeof header) && file.Write(image.Pixels, image.Size) &&
-        file.Commit())
-        return true;
-    if (reason != nullptr)
-        *reason = file.FailureReason();
-    return false;
+    if (!closes.Create(file, path) || !file.Write(header, sizeof header) || !file.Write(image.Pixels, image.Size)) {
+        if (reason != nullptr)
+            *reason = file.FailureReason();
+        return false;
+    }
+    closes.Commit(file, entry, static_cast<std::uint32_t>(OutputKind::Main));
+    return true;
 }

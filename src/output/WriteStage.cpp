@@ -36,7 +36,7 @@ WriteStage::WriteStage(const WriteSettings& settings, std::int32_t entryCount, P
 {
     SizeList.setStep(2048);
     if (Settings.WritePngs)
-        Pictures = std::make_unique<PngStage>();
+        Pictures = std::make_unique<PngStage>(Closes);
 }
 
 WriteStage::~WriteStage()
@@ -51,7 +51,7 @@ void AddListener(WriteStage& stage, WriteListener& listener)
 {
     stage.Listeners.push_back(&listener);
     if (listener.MakesPictures() && !stage.Pictures)
-        stage.Pictures = std::make_unique<PngStage>();
+        stage.Pictures = std::make_unique<PngStage>(stage.Closes);
 }
 
 void WriteEntry(WriteStage& stage, DecodedImage& image)
@@ -120,11 +120,48 @@ std::vector<NotWrittenFile> NotWrittenInIndexOrder(const WriteStage& stage)
     return files;
 }
 
+void NoteCloseFailure(WriteStage& stage, const Pell::CloseFailure& failure)
+{
+    if (static_cast<OutputKind>(failure.Kind) == OutputKind::Main && stage.Counts.Exported > 0)
+        --stage.Counts.Exported;
+    stage.NotPutInPlace.push_back(failure);
+    NoteNotWritten(stage, failure.Entry, FileNameInOutput(stage, failure.FinalPath), failure.Reason);
+}
+
+void DrainCloses(WriteStage& stage)
+{
+    for (const Pell::CloseFailure& failure : stage.Closes.Drain()) {
+        const OutputKind kind = static_cast<OutputKind>(failure.Kind);
+        // The picture threads count their own; theirs are made failures there.
+        if ((kind == OutputKind::Picture || kind == OutputKind::Preview) && stage.Pictures) {
+            stage.Pictures->NotPutInPlace(kind == OutputKind::Preview ? PictureUse::Preview : PictureUse::Beside,
+                                          failure);
+            stage.NotPutInPlace.push_back(failure);
+        } else {
+            NoteCloseFailure(stage, failure);
+        }
+    }
+}
+
+bool PutInPlaceNow(WriteStage& stage, Pell::OutputFile& file, OutputKind kind)
+{
+    const std::string path = file.FinalPath();
+    const std::size_t failedBefore = stage.NotPutInPlace.size();
+    stage.Closes.Commit(file, AfterEveryEntry, static_cast<std::uint32_t>(kind));
+    DrainCloses(stage);
+    for (std::size_t i = failedBefore; i < stage.NotPutInPlace.size(); ++i)
+        if (stage.NotPutInPlace[i].FinalPath == path)
+            return false;
+    return true;
+}
+
 void FinishPictures(WriteStage& stage)
 {
+    if (stage.Pictures)
+        stage.Pictures->Finish();
+    DrainCloses(stage);
     if (!stage.Pictures)
         return;
-    stage.Pictures->Finish();
     stage.Counts.PngWritten += stage.Pictures->Written();
     // The threads ended in any order; the failures are named in the order they were queued.
     std::vector<PictureFailure> failures = stage.Pictures->Failures();

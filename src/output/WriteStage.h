@@ -6,9 +6,11 @@
 #pragma once
 
 #include "foundation/Callback.h"
+#include "foundation/ClosePool.h"
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
+#include "output/OutputKind.h"
 #include "output/OutputName.h"
 #include "output/PngStage.h"
 #include "output/WriteListener.h"
@@ -65,6 +67,12 @@ struct WriteStage {
     // The files that could not be written, in the order they were found; only the stage's
     // own thread adds to it (NoteNotWritten).
     std::vector<NotWrittenFile> NotWritten;
+    // Closes the files written whole and renames them into place. Declared before the
+    // picture threads, which hand it their files: it outlives them.
+    Pell::ClosePool Closes;
+    // The outputs that failed on the pool's threads, in the order they were found; each is
+    // counted in WriteFailed (see NoteCloseFailure).
+    std::vector<Pell::CloseFailure> NotPutInPlace;
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
     // Told of every texture written, in the order they were added; not owned.
@@ -96,9 +104,18 @@ void AddListener(WriteStage& stage, WriteListener& listener);
 // Takes the next entry's decoded image (which must not be a failed read). The image's
 // levels are consumed: alpha removal rewrites them and image.End moves down.
 void WriteEntry(WriteStage& stage, DecodedImage& image);
-// Waits for the pictures still being made and counts them; nothing is written after it.
-// Called before anything ends the run.
+// Waits for the pictures still being made and for every file handed to the close pool,
+// and counts them; nothing is written after it. Called before anything ends the run.
 void FinishPictures(WriteStage& stage);
+// Waits for every file handed to the close pool and counts those that failed.
+void DrainCloses(WriteStage& stage);
+// Where a file that failed on the close pool's threads comes back to the stage: counted
+// in WriteFailed (a main file then no longer counts as exported) and kept in
+// NotPutInPlace with its entry, its path and the reason.
+void NoteCloseFailure(WriteStage& stage, const Pell::CloseFailure& failure);
+// Hands `file` (written whole) to the close pool and waits for it: the outputs written
+// last, which the summary follows at once. False when it did not reach its final name.
+bool PutInPlaceNow(WriteStage& stage, Pell::OutputFile& file, OutputKind kind);
 // Finishes the pictures, then lets the listeners write their own outputs (the gallery's
 // page): the last outputs of a run, whether it ends here or on a fatal read error.
 void FinishOutputs(WriteStage& stage);

@@ -97,6 +97,18 @@ void CloseFile(FileHandle file);
 // link) is replaced, never written through.
 FileHandle CreateForWriting(const char* path);
 bool WriteBytes(FileHandle file, const void* data, std::size_t count);
+// Closes a file made by CreateForWriting once its bytes are written. False (with
+// LastError) when the system reports a failure: on some file systems a write's error
+// shows only here, and a desktop's virus scanner does its work here.
+bool CloseWrittenFile(FileHandle file);
+#ifdef SKYREND_CLOSE_DELAY_HOOK
+// Builds for benchmarks and tests only, never a release: a simulated virus scanner that
+// makes each CloseWrittenFile wait `milliseconds`, plus `millisecondsPerMiB` for each MiB
+// the file holds (a larger file then closes later than a smaller one written after it).
+// The environment's SKYREND_CLOSE_DELAY_MS and SKYREND_CLOSE_DELAY_MS_PER_MIB give the
+// first values.
+void SetCloseDelay(int milliseconds, int millisecondsPerMiB = 0);
+#endif
 // Atomically puts `from` in place of `to`.
 bool RenameReplacing(const char* from, const char* to);
 bool RemoveFile(const char* path);
@@ -113,6 +125,18 @@ FileProblem ProblemOf(std::uint32_t error, const char* path);
 // name", "the path does not exist", "in use by another program", "out of memory" or "the
 // system refused it".
 const char* DescribeProblem(FileProblem problem);
+
+// ---- Interruption -------------------------------------------------------------------
+
+// Temporary outputs that an interruption (Ctrl-C, a request to terminate) removes before
+// the process ends, so it leaves none behind; a kill that cannot be caught still can.
+// CreateTemporaryForWriting is CreateForWriting for such a file: `ticket` is for
+// ForgetOnInterrupt, called once the file is renamed or removed (-1 when all
+// TemporarySlots are taken: that file is then left, as a kill would leave it). After an
+// interruption it creates nothing.
+constexpr int TemporarySlots = 256;
+FileHandle CreateTemporaryForWriting(const char* path, int& ticket);
+void ForgetOnInterrupt(int ticket);
 
 // ---- Folders and paths --------------------------------------------------------------
 

@@ -90,6 +90,32 @@ TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)
     EXPECT_TRUE(std::filesystem::is_directory(dir / "out/1001.dds/inside"));
 }
 
+// The same with a close delay that keeps the files in hand until the writer is done, and
+// with the page: the failure is found on the close pool's thread, yet counted before the
+// summary and the page, named, and its card says so, with no thumbnail left behind.
+TEST(FaultOutput, FolderUnderTheFinalNameFailsOnTheClosePoolBeforeThePage)
+{
+    support::TempDir dir;
+    WriteFile(dir / "a.ipak", ArchiveOfImages({MakeImage(Square(DXT1, 8)), MakeImage(Square(DXT5, 16, true)),
+                                                MakeImage(Square(RGBA8, 4))}));
+    std::filesystem::create_directories(dir / "out/1001.dds/inside");
+    support::RunOptions options;
+    options.environment.push_back("SKYREND_CLOSE_DELAY_MS=50");
+    const support::RunResult run =
+        faults::RunBounded({"-f", dir / "a.ipak", "-l", "-u", "-html", "-o", dir / "out"}, options);
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("DDS Exported: 2\nWrite Failed: 1\n"), std::string::npos) << run;
+    const Bytes pageBytes = ReadFile(dir / "out/index.html");
+    const std::string page(pageBytes.begin(), pageBytes.end());
+    EXPECT_NE(page.find("1000.dds"), std::string::npos);
+    const std::size_t card = page.find("[\"1001.dds\",");
+    ASSERT_NE(card, std::string::npos) << page;
+    EXPECT_EQ(page.substr(page.find(']', card) - 25, 26), ",\"a folder has that name\"]") << page;
+    EXPECT_NE(run.output.find("Not Written: 1001.dds: a folder has that name\n"), std::string::npos) << run;
+    EXPECT_EQ(support::ListFiles(dir / "out/thumbs"), (std::vector<std::string>{"1000.png", "1002.png"}));
+    EXPECT_TRUE(faults::TemporaryFiles(dir / "out").empty());
+}
+
 // A temporary name left in the output folder as a link to a file elsewhere: the run puts
 // its own file in place and the file behind the link stays untouched.
 TEST(FaultOutput, StaleTemporaryLinkIsReplacedNotFollowed)

@@ -77,6 +77,7 @@ TEST(NormalMapWriter, PixelStorageIsReusedAndOnlyGrows)
         previousCapacity = image.Capacity;
     }
     EXPECT_EQ(image.Capacity, 32u * 16 * 4);
+    DrainCloses(loaded.stage);
     EXPECT_EQ(fixture::ReadFile(dir / "4.tga").size(), 18u + 16 * 16 * 4);
 }
 

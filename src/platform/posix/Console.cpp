@@ -1,3 +1,4 @@
+#include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 
 #include <csignal>
@@ -15,9 +16,10 @@ bool titleEnabled = false;
 
 const char Reset[] = "\x1b[0m";
 
-void ResetAndReraise(int signalNumber)
+void CleanUpAndReraise(int signalNumber)
 {
-    // Only async-signal-safe calls here: a raw write, then the default action.
+    // Only async-signal-safe calls here: removals, a raw write, then the default action.
+    RemoveTemporariesOnInterrupt();
     if (colourEnabled)
         (void)!write(STDOUT_FILENO, Reset, sizeof Reset - 1);
     std::signal(signalNumber, SIG_DFL);
@@ -32,10 +34,8 @@ void InitConsole()
     const bool terminal = StandardOutputIsConsole();
     colourEnabled = terminal && (noColor == nullptr || noColor[0] == '\0');
     titleEnabled = terminal;
-    if (colourEnabled) {
-        std::signal(SIGINT, ResetAndReraise);
-        std::signal(SIGTERM, ResetAndReraise);
-    }
+    std::signal(SIGINT, CleanUpAndReraise);
+    std::signal(SIGTERM, CleanUpAndReraise);
 }
 
 bool ColourEnabled()

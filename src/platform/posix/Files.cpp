@@ -1,9 +1,17 @@
+#include "platform/CloseDelay.h"
+#include "platform/CloseThreads.h"
+#include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <csignal>
+#include <ctime>
+#include <new>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -121,6 +129,25 @@ void CloseFile(FileHandle file)
         close(Descriptor(file));
 }
 
+bool ClosesMayWait()
+{
+    return CloseDelaySimulated();
+}
+
+bool CloseWrittenFile(FileHandle file)
+{
+    if (file == InvalidFile)
+        return false;
+    WaitAsAScannerWould(CloseDelayWantsSize() ? FileSize(file) : 0);
+    // After an interrupted close the descriptor is gone all the same; trying again could
+    // close one another thread has just been given.
+    if (close(Descriptor(file)) != 0 && errno != EINTR) {
+        RecordError();
+        return false;
+    }
+    return true;
+}
+
 FileHandle CreateForWriting(const char* path)
 {
     // Exclusive creation never writes through a file or link that stands under the name;
@@ -166,6 +193,49 @@ bool RenameReplacing(const char* from, const char* to)
 bool RemoveFile(const char* path)
 {
     return unlink(path) == 0;
+}
+
+void* NativeTemporaryPath(const char* path)
+{
+    const std::size_t length = std::strlen(path);
+    char* const copy = new (std::nothrow) char[length + 1];
+    if (copy != nullptr)
+        std::memcpy(copy, path, length + 1);
+    return copy;
+}
+
+void RemoveNativeTemporary(const void* native)
+{
+    unlink(static_cast<const char*>(native)); // async-signal-safe
+}
+
+void FreeNativeTemporaryPath(void* native)
+{
+    delete[] static_cast<char*>(native);
+}
+
+namespace {
+thread_local sigset_t heldFrom;
+}
+
+void HoldInterruptions()
+{
+    sigset_t interruptions;
+    sigemptyset(&interruptions);
+    sigaddset(&interruptions, SIGINT);
+    sigaddset(&interruptions, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &interruptions, &heldFrom);
+}
+
+void LetInterruptionsThrough()
+{
+    pthread_sigmask(SIG_SETMASK, &heldFrom, nullptr);
+}
+
+void PauseAMillisecond()
+{
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr); // async-signal-safe
 }
 
 } // namespace Platform

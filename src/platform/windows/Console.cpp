@@ -1,3 +1,4 @@
+#include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 #include "platform/windows/Utf16.h"
 
@@ -31,8 +32,9 @@ void RestoreConsole()
         SetConsoleOutputCP(originalCodePage);
 }
 
-BOOL WINAPI RestoreOnInterrupt(DWORD)
+BOOL WINAPI CleanUpOnInterrupt(DWORD)
 {
+    RemoveTemporariesOnInterrupt();
     RestoreConsole();
     return FALSE; // let the default handler end the process
 }
@@ -54,6 +56,8 @@ void InitConsole()
     const char* noColor = std::getenv("NO_COLOR");
     colourEnabled = console && (noColor == nullptr || noColor[0] == '\0');
     titleEnabled = console;
+    // Temporaries are removed on an interruption wherever the output goes.
+    SetConsoleCtrlHandler(CleanUpOnInterrupt, TRUE);
     if (!console)
         return;
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -65,7 +69,6 @@ void InitConsole()
     if (originalCodePage == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8))
         originalCodePage = 0;
     FitWindow();
-    SetConsoleCtrlHandler(RestoreOnInterrupt, TRUE);
     std::atexit(RestoreConsole);
 }
 

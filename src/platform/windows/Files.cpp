@@ -1,7 +1,11 @@
+#include "platform/CloseDelay.h"
+#include "platform/CloseThreads.h"
+#include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
 #include "platform/windows/ExactPath.h"
 #include "platform/windows/Utf16.h"
 
+#include <new>
 #include <windows.h>
 
 namespace Platform {
@@ -128,6 +132,23 @@ void CloseFile(FileHandle file)
     delete FileOf(file);
 }
 
+bool ClosesMayWait()
+{
+    return true;
+}
+
+bool CloseWrittenFile(FileHandle file)
+{
+    if (file == InvalidFile)
+        return false;
+    WaitAsAScannerWould(CloseDelayWantsSize() ? FileSize(file) : 0);
+    const bool closed = CloseHandle(FileOf(file)->handle) != 0;
+    if (!closed)
+        lastError = GetLastError();
+    delete FileOf(file);
+    return closed;
+}
+
 FileHandle CreateForWriting(const char* path)
 {
     // Exclusive creation never writes through what stands under the name; only when
@@ -173,6 +194,39 @@ bool RenameReplacing(const char* from, const char* to)
 bool RemoveFile(const char* path)
 {
     return DeleteFileW(SystemPath(path).c_str()) != 0;
+}
+
+void* NativeTemporaryPath(const char* path)
+{
+    try {
+        const std::wstring wide = SystemPath(path);
+        wchar_t* const copy = new wchar_t[wide.size() + 1];
+        wide.copy(copy, wide.size());
+        copy[wide.size()] = L'\0';
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+// The console's handler runs on a thread of its own, where any call may be made.
+void RemoveNativeTemporary(const void* native)
+{
+    DeleteFileW(static_cast<const wchar_t*>(native));
+}
+
+void FreeNativeTemporaryPath(void* native)
+{
+    delete[] static_cast<wchar_t*>(native);
+}
+
+// The console's handler never runs on a thread that is creating a file.
+void HoldInterruptions() {}
+void LetInterruptionsThrough() {}
+
+void PauseAMillisecond()
+{
+    Sleep(1);
 }
 
 } // namespace Platform

@@ -1,8 +1,10 @@
 // Interruptions: a run killed outright in the middle of a large export leaves only
 // complete files under final names, and the next run finishes the job with outputs
-// identical to an uninterrupted run; Ctrl-C on a terminal gives the terminal back with
-// its colours reset.
+// identical to an uninterrupted run; a run asked to terminate while its closes wait
+// leaves no temporary either; Ctrl-C on a terminal gives the terminal back with its
+// colours reset.
 #include "e2e/FaultHarness.h"
+#include "foundation/ClosePool.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +38,14 @@ Bytes ManyImages(int count, int format, int size, bool chain)
     return ArchiveOfImages(images, EntryLayout{{Chunk::Lzo, Chunk::Raw}, 2048, 3, 0});
 }
 
-// Starts the tool with every standard stream on /dev/null; returns its process id.
-pid_t StartTool(const std::vector<std::string>& arguments)
+// Starts the tool with every standard stream on /dev/null and `environment` (NAME=value
+// entries) added; returns its process id.
+pid_t StartTool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {})
 {
     const pid_t child = fork();
     if (child == 0) {
+        for (const std::string& setting : environment)
+            putenv(const_cast<char*>(setting.c_str()));
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, 0);
         dup2(devNull, 1);
@@ -103,7 +108,8 @@ TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
     const std::vector<std::string> finals = faults::FinalFiles(dir / "out");
     EXPECT_GE(finals.size(), 30u);
     EXPECT_LT(finals.size(), std::size_t(Images));
-    EXPECT_LE(faults::TemporaryFiles(dir / "out").size(), 1u);
+    // Temporaries of the files being written and of those whose close was still pending.
+    EXPECT_LE(faults::TemporaryFiles(dir / "out").size(), std::size_t(Pell::ClosePool::MaxFilesInHand + 1));
     for (const std::string& name : finals)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 
@@ -119,6 +125,35 @@ TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
     EXPECT_NE(resumed.output.find("DDS Exported: " + std::to_string(Images) + "\n"), std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "out"), expected);
     for (const std::string& name : expected)
+        EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
+}
+
+TEST(Interrupt, TerminatedWhileClosesWaitLeavesNoTemporary)
+{
+    constexpr int Images = 400;
+    support::TempDir dir;
+    WriteFile(dir / "big.ipak", ManyImages(Images, DXT5, 32, true));
+    const support::RunResult whole = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "whole"});
+    ASSERT_EQ(whole.exitCode, 0) << whole;
+
+    std::filesystem::create_directory(dir / "out");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, (dir / "out").c_str(), IN_CREATE), 0);
+    // Every close waits a tenth of a second: the files in hand fill up and wait there.
+    const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", dir / "out"}, {"SKYREND_CLOSE_DELAY_MS=100"});
+    const bool midway = WaitForTemporaries(watch, 100);
+    kill(tool, SIGTERM);
+    int status = 0;
+    waitpid(tool, &status, 0);
+    close(watch);
+    ASSERT_TRUE(midway) << "exit status " << status;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the run ended before it was stopped";
+
+    EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
+    const std::vector<std::string> finals = faults::FinalFiles(dir / "out");
+    EXPECT_LT(finals.size(), std::size_t(Images));
+    for (const std::string& name : finals)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
 

@@ -1,0 +1,172 @@
+#include "foundation/ClosePool.h"
+
+#include "platform/CloseThreads.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace Pell {
+
+ClosePool::ClosePool() : ClosePool(MaxFilesInHand, Platform::ClosesMayWait() ? MaxThreads : 0)
+{
+}
+
+ClosePool::ClosePool(unsigned maxFilesInHand, unsigned maxThreads)
+    : maxInHand_(std::max(maxFilesInHand, 1u)), maxThreads_(maxThreads)
+{
+}
+
+ClosePool::~ClosePool()
+{
+    Drain();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    workQueued_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+}
+
+bool ClosePool::Create(OutputFile& file, const char* finalPath)
+{
+    file.Abandon();
+    std::string key = Platform::FileNameKey(finalPath);
+    std::uint64_t writer = 0;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
+        ++inHand_;
+        mostInHand_ = std::max(mostInHand_, inHand_);
+        if (inHandByName_[key]++ > 0)
+            writer = ++writers_;
+    }
+    if (!file.Create(finalPath, writer)) {
+        Released(key);
+        return false;
+    }
+    file.pool_ = this;
+    file.poolKey_ = std::move(key);
+    return true;
+}
+
+void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
+{
+    if (!file.IsOpen())
+        return;
+    Job job;
+    job.NameKey = file.poolKey_;
+    job.Entry = entry;
+    job.Kind = kind;
+    job.File = std::move(file);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (maxThreads_ == 0) {
+        queued_.push_back(std::move(job));
+        ++unfinished_;
+        lock.unlock();
+        Work(true);
+        return;
+    }
+    queued_.push_back(std::move(job));
+    ++unfinished_;
+    // More files waiting than threads to take them: another thread.
+    if (queued_.size() > idle_ && threads_.size() < maxThreads_) {
+        try {
+            threads_.emplace_back([this] { Work(false); });
+        } catch (const std::system_error&) {
+            // Without a thread of its own the pool still finishes: the caller does the work.
+            if (threads_.empty()) {
+                lock.unlock();
+                Work(true);
+                return;
+            }
+        }
+    }
+    lock.unlock();
+    // One thread is enough: a file whose name is busy is taken by the thread that frees it.
+    workQueued_.notify_one();
+}
+
+std::vector<CloseFailure> ClosePool::Drain()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return unfinished_ == 0; });
+    return std::exchange(failures_, std::vector<CloseFailure>());
+}
+
+unsigned ClosePool::MostInHand() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return mostInHand_;
+}
+
+unsigned ClosePool::ThreadsStarted() const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<unsigned>(threads_.size());
+}
+
+void ClosePool::Released(const std::string& nameKey)
+{
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        --inHand_;
+        const auto named = inHandByName_.find(nameKey);
+        if (named != inHandByName_.end() && --named->second == 0)
+            inHandByName_.erase(named);
+    }
+    changed_.notify_all();
+}
+
+// The first queued file whose name has none before it being put in place; called with the
+// mutex held.
+bool ClosePool::TakeRunnable(Job& job)
+{
+    for (auto it = queued_.begin(); it != queued_.end(); ++it)
+        if (busyNames_.count(it->NameKey) == 0) {
+            job = std::move(*it);
+            queued_.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void ClosePool::Work(bool untilEmpty)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        Job job;
+        ++idle_;
+        bool taken = false;
+        workQueued_.wait(lock, [&] {
+            return (taken = TakeRunnable(job)) || ((stopping_ || untilEmpty) && queued_.empty());
+        });
+        --idle_;
+        if (!taken)
+            return;
+        busyNames_.insert(job.NameKey);
+        lock.unlock();
+        CloseFailure failure;
+        const bool placed = job.File.Commit();
+        if (!placed) {
+            failure.Entry = job.Entry;
+            failure.Kind = job.Kind;
+            failure.FinalPath = job.File.FinalPath();
+            failure.Reason = job.File.FailureReason();
+        }
+        lock.lock();
+        busyNames_.erase(job.NameKey);
+        if (!placed)
+            failures_.push_back(std::move(failure));
+        --unfinished_;
+        changed_.notify_all();
+        // Without threads of its own, the callers share the work: one may be waiting for
+        // the name this one has just freed, or for the queue to empty.
+        if (maxThreads_ == 0)
+            workQueued_.notify_all();
+    }
+}
+
+} // namespace Pell
