@@ -3,6 +3,7 @@
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
 #include "ipak/IwiHeader.h"
+#include "platform/Platform.h"
 #include "texture/DdsLayout.h"
 
 #include <algorithm>
@@ -26,10 +27,20 @@ bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::stri
     return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
 }
 
+// The viewer lists each file with its size: learnt from the disk once every writer is
+// done, so a file kept by update mode counts as it is.
+void LearnFileSizes(const Pell::xStr& folder, GalleryCard& card)
+{
+    Platform::RegularFileSize(Pell::Dir::Join(folder, card.FileName.c_str()).c_str(), card.FileBytes);
+    if (card.LinkName != card.FileName)
+        Platform::RegularFileSize(Pell::Dir::Join(folder, card.LinkName.c_str()).c_str(), card.PictureBytes);
+}
+
 } // namespace
 
-Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage)
-    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions)), runPage_(std::move(runPage))
+Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage, std::string selection)
+    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions)), runPage_(std::move(runPage)),
+      selection_(std::move(selection))
 {
 }
 
@@ -117,12 +128,15 @@ void Gallery::OutputsFinished(WriteStage& stage)
     try {
         std::vector<GalleryCard> shown;
         for (std::size_t i = 0; i < cards_.size(); ++i)
-            if (shown_[i])
+            if (shown_[i]) {
+                LearnFileSizes(stage.Settings.OutputDir, cards_[i]);
                 shown.push_back(std::move(cards_[i]));
+            }
         GalleryHeading heading;
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
         heading.RunPage = runPage_;
+        heading.Selection = selection_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
         if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             pagePath_ = path;

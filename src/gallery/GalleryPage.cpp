@@ -1,5 +1,7 @@
 #include "gallery/GalleryPage.h"
 
+#include "foundation/Utf8.h"
+#include "gallery/GalleryFoldTable.h"
 #include "gallery/GalleryPageAssets.h"
 #include "gallery/GalleryRecords.h"
 
@@ -24,11 +26,11 @@ void AppendHead(std::string& page, const std::string& title)
 
 std::string CountsText(const GalleryCounts& counts)
 {
-    std::string text = "Exported: " + std::to_string(counts.Exported);
+    std::string text = "Exported: " + GroupedNumber(counts.Exported);
     if (counts.NamesLinked)
-        text += " \xC2\xB7 Linked: " + std::to_string(counts.Linked);
-    text += " \xC2\xB7 Write failures: " + std::to_string(counts.WriteFailed);
-    text += " \xC2\xB7 Not decodable: " + std::to_string(counts.Undecodable);
+        text += " \xC2\xB7 Linked: " + GroupedNumber(counts.Linked);
+    text += " \xC2\xB7 Write failures: " + GroupedNumber(counts.WriteFailed);
+    text += " \xC2\xB7 Not decodable: " + GroupedNumber(counts.Undecodable);
     return text;
 }
 
@@ -49,14 +51,15 @@ void AppendCard(std::string& page, const GalleryCard& card)
     if (card.ThumbName.empty()) {
         page += "<span class=\"thumb none\">no thumbnail</span>";
     } else {
-        page += "<a class=\"thumb\" href=\"" + link + "\"><img src=\"" + EscapeHtml(PathToUrl(card.ThumbName)) +
-                "\" width=\"" + std::to_string(card.ThumbWidth) + "\" height=\"" + std::to_string(card.ThumbHeight) +
-                "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></a>";
+        page += std::string("<span class=\"thumb") + (card.NormalMap ? " opaque" : "") + "\"><img src=\"" +
+                EscapeHtml(PathToUrl(card.ThumbName)) + "\" width=\"" + std::to_string(card.ThumbWidth) +
+                "\" height=\"" + std::to_string(card.ThumbHeight) +
+                "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></span>";
     }
-    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\">" +
-            BreakableName(card.FileName) + "</a>";
-    page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + std::to_string(card.Width) +
-            " \xC3\x97 " + std::to_string(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
+    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\"><bdi>" +
+            BreakableName(card.FileName) + "</bdi></a>";
+    page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + GroupedNumber(card.Width) +
+            " \xC3\x97 " + GroupedNumber(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
             (card.Levels == 1 ? " level" : " levels") + " \xC2\xB7 key " + std::to_string(card.Key) + "</span>";
     if (card.CubeMap || card.NormalMap || card.AlphaRemoved) {
         page += "<span>";
@@ -66,6 +69,24 @@ void AppendCard(std::string& page, const GalleryCard& card)
         page += "</span>";
     }
     page += "</li>\n";
+}
+
+// Characters a name may hold that show nothing, or that reorder the text after them.
+bool IsInvisible(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F ||
+           c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+std::string CodePointName(char32_t c)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4)
+        digits.insert(digits.begin(), Hex[c & 15]);
+    return "U+" + digits;
 }
 
 std::vector<std::string> FormatsOf(const std::vector<GalleryCard>& cards)
@@ -79,12 +100,18 @@ std::vector<std::string> FormatsOf(const std::vector<GalleryCard>& cards)
 void AppendTools(std::string& page, const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
 {
     page += "<div class=\"tools\" id=\"tools\" hidden>"
-            "<input id=\"q\" type=\"search\" placeholder=\"Search by name or key\" aria-label=\"Search by name or key\" "
-            "autocomplete=\"off\">"
+            "<input id=\"q\" type=\"search\" placeholder=\"Search: rock* cliff\" "
+            "aria-label=\"Search by name or key; * and ? as in -only\" autocomplete=\"off\" spellcheck=\"false\">"
             "<select id=\"format\" aria-label=\"Format\"><option value=\"\">All formats</option>";
     for (const std::string& format : formats)
         page += "<option value=\"" + EscapeHtml(format) + "\">" + EscapeHtml(format) + "</option>";
-    page += "</select><span id=\"shown\">" + std::to_string(cards.size()) + " textures</span></div>\n";
+    page += "</select><select id=\"sort\" aria-label=\"Sort\"><option value=\"index\">Archive order</option>"
+            "<option value=\"name\">By name</option><option value=\"size\">Largest first</option>"
+            "<option value=\"format\">By format</option></select>"
+            "<label><input id=\"cube\" type=\"checkbox\"> Cube maps</label>"
+            "<label><input id=\"normal\" type=\"checkbox\"> Normal maps</label>"
+            "<label><input id=\"alpha\" type=\"checkbox\"> Alpha removed</label>"
+            "<span id=\"shown\" aria-live=\"polite\">" + GroupedNumber(cards.size()) + " textures</span></div>\n";
 }
 
 } // namespace
@@ -108,19 +135,32 @@ std::string EscapeHtml(std::string_view text)
 
 std::string BreakableName(std::string_view name)
 {
+    const std::string text(name);
     std::string markup;
     markup.reserve(name.size() + 16);
-    for (std::size_t begin = 0; begin < name.size();) {
-        const std::size_t end = name.find_first_of("_.-", begin);
-        if (end == std::string_view::npos) {
-            markup += EscapeHtml(name.substr(begin));
-            break;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeCharacter(text, at, c);
+        if (c < StrayByteBase && IsInvisible(c)) {
+            markup += "<span class=\"mark\">" + CodePointName(c) + "</span>";
+        } else if (c >= StrayByteBase) {
+            markup += "\xEF\xBF\xBD";
+        } else {
+            markup += EscapeHtml(text.substr(at, length));
+            if (c == '_' || c == '.' || c == '-')
+                markup += "<wbr>";
         }
-        markup += EscapeHtml(name.substr(begin, end + 1 - begin));
-        markup += "<wbr>";
-        begin = end + 1;
+        at += length;
     }
     return markup;
+}
+
+std::string GroupedNumber(std::uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
 }
 
 std::string PathToUrl(std::string_view path)
@@ -159,20 +199,26 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
+    if (!heading.Selection.empty())
+        page += "<p class=\"options\">-only: " + EscapeHtml(heading.Selection) + "</p>\n";
     AppendTools(page, cards, formats);
     page += "</header>\n<ul id=\"cards\">\n";
     for (std::size_t i = 0; i < listed; ++i)
         AppendCard(page, cards[i]);
-    page += "</ul>\n<p class=\"none\" id=\"none\" hidden></p>\n";
+    page += "</ul>\n<p class=\"none\" id=\"none\"" + std::string(cards.empty() ? "" : " hidden") + ">" +
+            (cards.empty() ? "No texture on this page." : "") + "</p>\n";
     if (listed < cards.size())
         page += "<p class=\"rest\" id=\"rest\">These are the first " + std::to_string(listed) + " of " +
-                std::to_string(cards.size()) +
+                GroupedNumber(cards.size()) +
                 " textures, in archive order. Allow scripts to see and search all of them.</p>\n";
     page += "<script type=\"application/json\" id=\"records\">";
     page += GalleryRecordsJson(cards, formats);
     page += "</script>\n";
-    page += GalleryScript;
-    page += "</body>\n</html>\n";
+    page += "<script>\n(function () {\n'use strict';\nvar FoldTable = " + GalleryFoldTable() + ";\n";
+    page += GallerySearchScript;
+    page += GalleryViewerScript;
+    page += GalleryListScript;
+    page += "})();\n</script>\n</body>\n</html>\n";
     return page;
 }
 

@@ -1,38 +1,10 @@
 #include "gallery/GalleryRecords.h"
 
+#include "foundation/Utf8.h"
+
 #include <algorithm>
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at `at`, 0 when there is none
-// (a stray continuation byte, an overlong form, a surrogate, a sequence cut short).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[at + i]);
-        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
 
 // The URL's path without its extension: the part before the last "." of its last segment.
 std::string_view Stem(std::string_view url)
@@ -63,7 +35,8 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
     const unsigned flags = (card.CubeMap ? 1u : 0u) | (card.NormalMap ? 2u : 0u) | (card.AlphaRemoved ? 4u : 0u);
     for (const std::uint64_t number : {std::uint64_t(card.ThumbWidth), std::uint64_t(card.ThumbHeight),
                                        std::uint64_t(format), std::uint64_t(card.Width), std::uint64_t(card.Height),
-                                       std::uint64_t(card.Levels), std::uint64_t(card.Key), std::uint64_t(flags)}) {
+                                       std::uint64_t(card.Levels), std::uint64_t(card.Key), std::uint64_t(flags),
+                                       card.FileBytes, card.PictureBytes}) {
         out += ',';
         out += std::to_string(number);
     }
@@ -75,20 +48,20 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
 std::string ScriptSafeJsonString(std::string_view text)
 {
     static const char Hex[] = "0123456789abcdef";
+    const std::string whole(text);
     std::string json;
     json.reserve(text.size() + 2);
     json += '"';
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text, i);
-            if (length == 0) {
+            char32_t character = 0;
+            const std::size_t length = DecodeCharacter(whole, i, character);
+            if (character >= StrayByteBase)
                 json += "\\ufffd";
-                ++i;
-            } else {
-                json.append(text, i, length);
-                i += length;
-            }
+            else
+                json.append(whole, i, length);
+            i += length;
             continue;
         }
         if (byte == '"' || byte == '\\') {

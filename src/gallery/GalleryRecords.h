@@ -15,10 +15,12 @@
 std::string ScriptSafeJsonString(std::string_view text);
 
 // {"formats":[...],"cards":[...]}: `formats` the distinct formats in order, each card
-//   [name, url, link, thumb, thumbWidth, thumbHeight, format, width, height, levels, key, flags]
+//   [name, url, link, thumb, thumbWidth, thumbHeight, format, width, height, levels, key, flags,
+//    fileBytes, pictureBytes]
 // name: the file name as shown; url: its URL, 0 when the name is one already;
 // link: 0 the file's URL, 1 the file's URL with ".png" for its extension, else a URL;
 // thumb: 0 none, 1 "thumbs/" + the file's URL with ".png" for its extension, else a URL;
-// format: index into `formats`; flags: 1 cube map, 2 normal map, 4 alpha removed.
+// format: index into `formats`; flags: 1 cube map, 2 normal map, 4 alpha removed;
+// fileBytes, pictureBytes: the sizes of the file and of its .png on the disk, 0 when unknown.
 // The short forms keep a page of 100,000 cards at a few megabytes; the script expands them.
 std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats);

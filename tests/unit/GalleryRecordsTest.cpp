@@ -50,17 +50,19 @@ TEST(GalleryRecords, ShortFormsForTheUsualUrlsAndUrlsOtherwise)
     flagged.NormalMap = true;
     flagged.AlphaRemoved = true;
     flagged.CubeMap = true;
+    flagged.FileBytes = 12345678901;
+    flagged.PictureBytes = 17;
     const std::string json = GalleryRecordsJson(
         {Card("rock.dds", "rock.png", "thumbs/rock.png", "DXT1"), Card("x.dds", "x.dds", "thumbs/x.png", "DXT5"),
          Card("Caf\xC3\xA9.dds", "Caf\xC3\xA9.png", "thumbs/Caf\xC3\xA9.png", "DXT1"), flagged,
          Card("noext", "elsewhere/y.png", "t/<z>.png", "DXT5")},
         {"DXT1", "DXT5", "Normal"});
     EXPECT_EQ(json, "{\"formats\":[\"DXT1\",\"DXT5\",\"Normal\"],\"cards\":[\n"
-                    "[\"rock.dds\",0,1,1,64,32,0,128,64,8,4294967295,0],\n"
-                    "[\"x.dds\",0,0,1,64,32,1,128,64,8,4294967295,0],\n"
-                    "[\"Caf\xC3\xA9.dds\",\"Caf%C3%A9.dds\",1,1,64,32,0,128,64,8,4294967295,0],\n"
-                    "[\"a b#1.tga\",\"a%20b%231.tga\",0,0,64,32,2,128,64,8,4294967295,7],\n"
-                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0]\n]}");
+                    "[\"rock.dds\",0,1,1,64,32,0,128,64,8,4294967295,0,0,0],\n"
+                    "[\"x.dds\",0,0,1,64,32,1,128,64,8,4294967295,0,0,0],\n"
+                    "[\"Caf\xC3\xA9.dds\",\"Caf%C3%A9.dds\",1,1,64,32,0,128,64,8,4294967295,0,0,0],\n"
+                    "[\"a b#1.tga\",\"a%20b%231.tga\",0,0,64,32,2,128,64,8,4294967295,7,12345678901,17],\n"
+                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0,0,0]\n]}");
     EXPECT_EQ(GalleryRecordsJson({}, {}), "{\"formats\":[],\"cards\":[\n]}");
 }
 
@@ -76,7 +78,7 @@ TEST(GalleryRecords, PageHoldsEveryCardAndListsTheFirstInItsMarkup)
     EXPECT_NE(page.find("title=\"t199.dds\""), std::string::npos);
     EXPECT_EQ(page.find("title=\"t200.dds\""), std::string::npos);
     EXPECT_NE(page.find("<p class=\"rest\" id=\"rest\">These are the first 200 of 250 textures"), std::string::npos);
-    EXPECT_NE(page.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0]"), std::string::npos);
+    EXPECT_NE(page.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
     EXPECT_NE(page.find("[\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""),
               std::string::npos);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
