@@ -2,6 +2,7 @@
 
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
+#include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
 #include "platform/Platform.h"
 #include "texture/DdsLayout.h"
@@ -138,7 +139,9 @@ void Gallery::OutputsFinished(WriteStage& stage)
         heading.RunPage = runPage_;
         heading.Selection = selection_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
-        if (WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
+        const Pell::xStr records = InOutputFolder(stage, "records.js");
+        if (WritePage(stage.Settings.OutputDir, records, GalleryRecordsScript(shown)) &&
+            WritePage(stage.Settings.OutputDir, path, GalleryPageText(heading, shown))) {
             pagePath_ = path;
             return;
         }

@@ -11,7 +11,9 @@ var MaxListHeight = 8000000;
 var MaxNameCharacters = 64;
 var Invisible = /[\u0000-\u001f\u007f-\u009f\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\ufeff\ufff9-\ufffb]|\udb40[\udc00-\udc7f]/;
 function $(id) { return document.getElementById(id); }
-var data = JSON.parse($('records').textContent);
+// Without records.js (not written, or not allowed to load) the page keeps its first cards.
+var data = window.galleryRecords;
+if (!data || !data.cards) return;
 var formats = data.formats, records = data.cards, total = records.length;
 var list = $('cards'), search = $('q'), format = $('format'), sorting = $('sort'), shown = $('shown');
 var none = $('none'), rest = $('rest'), header = document.querySelector('header');

@@ -6,7 +6,7 @@
 #include "gallery/GalleryRecords.h"
 
 #include <algorithm>
-#include <set>
+#include <initializer_list>
 
 namespace {
 
@@ -22,6 +22,16 @@ void AppendHead(std::string& page, const std::string& title)
     page += "</title>\n";
     page += GalleryStyle;
     page += "</head>\n<body>\n";
+}
+
+// The page's scripts share one function's scope with the search and the fold table.
+void AppendScript(std::string& page, std::initializer_list<const char*> scripts)
+{
+    page += "<script>\n(function () {\n'use strict';\nvar FoldTable = " + GalleryFoldTable() + ";\n";
+    page += GallerySearchScript;
+    for (const char* script : scripts)
+        page += script;
+    page += "})();\n</script>\n";
 }
 
 std::string CountsText(const GalleryCounts& counts)
@@ -87,14 +97,6 @@ std::string CodePointName(char32_t c)
     for (; c != 0 || digits.size() < 4; c >>= 4)
         digits.insert(digits.begin(), Hex[c & 15]);
     return "U+" + digits;
-}
-
-std::vector<std::string> FormatsOf(const std::vector<GalleryCard>& cards)
-{
-    std::set<std::string> formats;
-    for (const GalleryCard& card : cards)
-        formats.insert(card.Format);
-    return std::vector<std::string>(formats.begin(), formats.end());
 }
 
 void AppendTools(std::string& page, const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
@@ -186,10 +188,10 @@ std::string PathToUrl(std::string_view path)
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards)
 {
-    const std::vector<std::string> formats = FormatsOf(cards);
+    const std::vector<std::string> formats = GalleryFormats(cards);
     const std::size_t listed = std::min(cards.size(), StaticCardCount);
     std::string page;
-    page.reserve(16384 + listed * 640 + cards.size() * 96);
+    page.reserve(32768 + listed * 700);
     AppendHead(page, heading.ArchiveName + " \xE2\x80\x94 textures");
     page += "<header>\n";
     if (!heading.RunPage.empty())
@@ -211,14 +213,9 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
         page += "<p class=\"rest\" id=\"rest\">These are the first " + std::to_string(listed) + " of " +
                 GroupedNumber(cards.size()) +
                 " textures, in archive order. Allow scripts to see and search all of them.</p>\n";
-    page += "<script type=\"application/json\" id=\"records\">";
-    page += GalleryRecordsJson(cards, formats);
-    page += "</script>\n";
-    page += "<script>\n(function () {\n'use strict';\nvar FoldTable = " + GalleryFoldTable() + ";\n";
-    page += GallerySearchScript;
-    page += GalleryViewerScript;
-    page += GalleryListScript;
-    page += "})();\n</script>\n</body>\n</html>\n";
+    page += "<script src=\"records.js\"></script>\n";
+    AppendScript(page, {GalleryViewerScript, GalleryListScript});
+    page += "</body>\n</html>\n";
     return page;
 }
 
@@ -226,16 +223,24 @@ std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives)
 {
     std::string page;
     AppendHead(page, "Exported archives");
-    page += "<header>\n<h1>Exported archives</h1>\n<p class=\"summary\">" + std::to_string(archives.size()) +
-            (archives.size() == 1 ? " archive" : " archives") + "</p>\n</header>\n<ul class=\"archives\">\n";
+    page += "<header>\n<h1>Exported archives</h1>\n<p class=\"summary\">" + GroupedNumber(archives.size()) +
+            (archives.size() == 1 ? " archive" : " archives") + "</p>\n"
+            "<div class=\"tools\" id=\"tools\" hidden><input id=\"q\" type=\"search\" "
+            "placeholder=\"Search every archive: rock* cliff\" aria-label=\"Search every archive by name or key; * "
+            "and ? as in -only\" autocomplete=\"off\" spellcheck=\"false\"><span id=\"shown\" role=\"status\" "
+            "aria-live=\"polite\"></span></div>\n</header>\n<ul class=\"hits\" id=\"hits\" aria-label=\"Found\" "
+            "hidden></ul>\n<ul class=\"archives\">\n";
     for (const GalleryArchive& archive : archives) {
         std::string folder = archive.Folder;
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        page += "<li><a class=\"name\" href=\"" + EscapeHtml(PathToUrl(folder + "index.html")) + "\">" +
-                EscapeHtml(archive.ArchiveName) + "</a><br><span class=\"meta\">" + CountsText(archive.Counts) +
-                "</span></li>\n";
+        page += "<li data-folder=\"" + EscapeHtml(PathToUrl(folder)) + "\"><a class=\"name\" href=\"" +
+                EscapeHtml(PathToUrl(folder + "index.html")) + "\">" + EscapeHtml(archive.ArchiveName) +
+                "</a> <span class=\"folder\">in <bdi>" + EscapeHtml(folder) + "</bdi></span><br><span class=\"meta\">" +
+                CountsText(archive.Counts) + "</span></li>\n";
     }
-    page += "</ul>\n</body>\n</html>\n";
+    page += "</ul>\n";
+    AppendScript(page, {GalleryRunScript});
+    page += "</body>\n</html>\n";
     return page;
 }

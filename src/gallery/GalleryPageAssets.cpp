@@ -56,6 +56,11 @@ img.magnified{image-rendering:pixelated}
 .none,.rest{margin:0;padding:0 16px 16px}
 .none{font-size:16px}
 .archives{margin:0;padding:16px;list-style:none}
-.archives li{padding:8px 0;border-bottom:1px solid var(--line)}
+.archives li,.hits li{padding:8px 0;border-bottom:1px solid var(--line)}
+.hits{margin:0;padding:8px 16px;list-style:none}
+.hits a{display:inline-flex;gap:8px;align-items:center;font-weight:600}
+.hits img,.strip img{width:48px;height:48px;object-fit:contain;background:repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/8px 8px}
+.strip{display:flex;gap:4px;margin-top:4px}
+.folder{color:var(--dim)}
 </style>
 )";

@@ -14,3 +14,6 @@ extern const char* const GalleryViewerScript;
 // the page (the first few, for a browser without scripts) with those near the view, and
 // searches, sorts and filters over every record; starts the page.
 extern const char* const GalleryListScript;
+// The run's page: loads every archive's records.js (the folder in each item's
+// data-folder), shows a few thumbnails of each, and searches them all at once.
+extern const char* const GalleryRunScript;

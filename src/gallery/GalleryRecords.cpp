@@ -3,6 +3,7 @@
 #include "foundation/Utf8.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -96,4 +97,17 @@ std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std:
     }
     json += "\n]}";
     return json;
+}
+
+std::vector<std::string> GalleryFormats(const std::vector<GalleryCard>& cards)
+{
+    std::set<std::string> formats;
+    for (const GalleryCard& card : cards)
+        formats.insert(card.Format);
+    return std::vector<std::string>(formats.begin(), formats.end());
+}
+
+std::string GalleryRecordsScript(const std::vector<GalleryCard>& cards)
+{
+    return "window.galleryRecords = " + GalleryRecordsJson(cards, GalleryFormats(cards)) + ";\n";
 }

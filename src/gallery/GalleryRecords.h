@@ -1,6 +1,7 @@
 // The gallery's cards as data for the page's script: a JSON text that is safe inside a
 // <script> element, so the page holds every texture while the document holds only the
-// cards near the view.
+// cards near the view. The records live in records.js beside the archive's index.html,
+// where the archive's page and the run's page both load them from the disk.
 #pragma once
 
 #include "gallery/GalleryPage.h"
@@ -24,3 +25,11 @@ std::string ScriptSafeJsonString(std::string_view text);
 // fileBytes, pictureBytes: the sizes of the file and of its .png on the disk, 0 when unknown.
 // The short forms keep a page of 100,000 cards at a few megabytes; the script expands them.
 std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats);
+
+// The distinct formats of the cards, in order: the page's format filter and the records'
+// `formats`.
+std::vector<std::string> GalleryFormats(const std::vector<GalleryCard>& cards);
+
+// records.js: a script that sets window.galleryRecords to the records, for <script src>,
+// which a page opened from the disk may load where it may not fetch.
+std::string GalleryRecordsScript(const std::vector<GalleryCard>& cards);

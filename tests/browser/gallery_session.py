@@ -59,10 +59,10 @@ class Page:
                 raise RuntimeError("timed out waiting for " + what)
             time.sleep(0.02)
 
-    def open(self, url):
+    def open(self, url, ready="!!document.getElementById('cards')"):
         self.call("Page.navigate", url=url)
-        self.wait("document.readyState === 'complete' && !!document.getElementById('cards') && "
-                  "location.href === %s" % json.dumps(url), "the page at " + url)
+        self.wait("document.readyState === 'complete' && %s && location.href === %s" % (ready, json.dumps(url)),
+                  "the page at " + url)
         self.frames()
 
     def frames(self):
@@ -235,7 +235,7 @@ def tall_checks(tools, checks, page_path):
 
 def run_page_checks(tools, checks, page_path, name):
     page = Page(tools)
-    page.open(pathlib.Path(page_path).resolve().as_uri())
+    page.open(pathlib.Path(page_path).resolve().as_uri(), ready="!document.getElementById('tools').hidden")
     page.js("document.getElementById('q').focus(), true")
     page.call("Input.insertText", text=name)
     hits = page.wait("(function () { var h = document.querySelectorAll('#hits a'); return h.length ?"

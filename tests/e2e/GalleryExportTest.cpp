@@ -139,6 +139,19 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
     return view;
 }
 
+// Runs tests/browser/gallery_session.py, which drives pages with the mouse and the keyboard
+// and prints "ok NAME" or "fail NAME\tdetail" per check: every check must pass, and as many
+// must have run as `checks` says.
+void ExpectSessionPasses(const std::vector<std::string>& arguments, std::size_t checks)
+{
+    std::size_t passed = 0;
+    for (const std::string& line : RunReader("browser/gallery_session.py", arguments)) {
+        EXPECT_EQ(line.rfind("ok ", 0), 0u) << line;
+        passed += line.rfind("ok ", 0) == 0;
+    }
+    EXPECT_EQ(passed, checks);
+}
+
 TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
 {
     support::TempDir dir;
@@ -150,7 +163,7 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     const std::string page = (std::filesystem::path(out) / "index.html").string();
     EXPECT_NE(run.output.find(" sec\nGallery: " + page + "\n\n------- "), std::string::npos) << run;
 
-    std::vector<std::string> files{"index.html", "thumbs"}, thumbs, cards;
+    std::vector<std::string> files{"index.html", "records.js", "thumbs"}, thumbs, cards;
     for (const ThumbCase& c : Cases) {
         files.push_back(c.file);
         thumbs.push_back(Stem(c.file) + ".png");
@@ -340,7 +353,7 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
     ASSERT_EQ(written.size(), 2 * CaseCount);
     for (const std::string& name : written)
         EXPECT_EQ(ReadFile(dir / "plain/" + name), ReadFile(dir / "html/" + name)) << name;
-    written.insert(written.end(), {"index.html", "thumbs"});
+    written.insert(written.end(), {"index.html", "records.js", "thumbs"});
     std::sort(written.begin(), written.end());
     EXPECT_EQ(support::ListFiles(dir / "html"), written);
 
@@ -424,7 +437,8 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
 {
     support::TempDir dir;
     WriteFile(dir / "base.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 4, 4))}));
-    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2))}));
+    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2)), MakeImage(Describe(DXT1, 4, 4)),
+                                                    MakeImage(Describe(DXT1, 8, 8))}));
     const std::string out = dir / "out";
     support::RunResult run =
         support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-o", out});
@@ -432,13 +446,16 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     const std::string top = (std::filesystem::path(out) / "index.html").string();
     EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run;
     EXPECT_EQ(CardNames(ReadText(out + "/base/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
-    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")), std::vector<std::string>{"1000.dds"});
-    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), std::vector<std::string>{"1000.png"});
+    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")),
+              (std::vector<std::string>{"1000.dds", "1001.dds", "1002.dds"}));
+    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), (std::vector<std::string>{"1000.png", "1001.png", "1002.png"}));
     const std::string runPage = ReadText(top);
-    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a><br><span "
+    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a> <span "
+                                          "class=\"folder\">in <bdi>base/</bdi></span><br><span "
                                           "class=\"meta\">Exported: 2 \xC2\xB7 Write failures: 0");
-    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a><br><span "
-                                           "class=\"meta\">Exported: 1 \xC2\xB7");
+    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a> <span "
+                                           "class=\"folder\">in <bdi>patch/</bdi></span><br><span "
+                                           "class=\"meta\">Exported: 3 \xC2\xB7");
     EXPECT_NE(base, std::string::npos) << runPage;
     EXPECT_LT(base, patch);
     // Each archive's page leads back to the run's page.
@@ -448,12 +465,17 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
         ASSERT_GT(view.page.size(), archivePage.size());
         EXPECT_EQ(view.page.substr(view.page.size() - archivePage.size()), archivePage);
         EXPECT_EQ(view.up, view.page.substr(0, view.page.size() - archivePage.size()) + "/index.html");
-        EXPECT_EQ(view.cards, std::vector<std::string>{"1000.dds\t2x2"});
+        EXPECT_EQ(view.cards, (std::vector<std::string>{"1000.dds\t2x2", "1001.dds\t4x4", "1002.dds\t8x8"}));
+        // The run's page searches every archive: this one is only in the second.
+        ExpectSessionPasses({"--run-page", top, "1002.dds"}, 3);
     }
 
     run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
     ASSERT_EQ(run.exitCode, 0) << run;
-    EXPECT_EQ(CardNames(ReadText(dir / "only/index.html")), std::vector<std::string>{"1001.dds"});
+    const std::string onlyPage = ReadText(dir / "only/index.html");
+    EXPECT_EQ(CardNames(onlyPage), std::vector<std::string>{"1001.dds"});
+    EXPECT_NE(onlyPage.find("Options: -l -html -only &quot;1001&quot;</p>\n<p class=\"options\">-only: 1 of 2 matched</p>"),
+              std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "only/thumbs"), std::vector<std::string>{"1001.png"});
 
     run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
@@ -467,19 +489,6 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
 } // namespace
 
 namespace {
-
-// Runs tests/browser/gallery_session.py, which drives pages with the mouse and the keyboard
-// and prints "ok NAME" or "fail NAME\tdetail" per check: every check must pass, and as many
-// must have run as `checks` says.
-void ExpectSessionPasses(const std::vector<std::string>& arguments, std::size_t checks)
-{
-    std::size_t passed = 0;
-    for (const std::string& line : RunReader("browser/gallery_session.py", arguments)) {
-        EXPECT_EQ(line.rfind("ok ", 0), 0u) << line;
-        passed += line.rfind("ok ", 0) == 0;
-    }
-    EXPECT_EQ(passed, checks);
-}
 
 // The viewer by mouse, keyboard and address, on pages with and without -png; the list of
 // 1,000 cards by the keyboard alone.

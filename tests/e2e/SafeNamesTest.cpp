@@ -82,7 +82,7 @@ TEST_P(DatabaseNames, FilesListingAndPageAgree)
     ASSERT_EQ(run.exitCode, 0) << run;
     EXPECT_NE(run.output.find("DDS Exported: 6\n"), std::string::npos) << run;
 
-    std::vector<std::string> files = {"index.html", "thumbs"}, dds, pngs;
+    std::vector<std::string> files = {"index.html", "records.js", "thumbs"}, dds, pngs;
     for (const std::string& stem : Stems) {
         files.insert(files.end(), {stem + ".dds", stem + ".png"});
         dds.push_back(stem + ".dds");
@@ -96,15 +96,13 @@ TEST_P(DatabaseNames, FilesListingAndPageAgree)
     for (std::size_t i = 0; i < images.size(); ++i)
         EXPECT_EQ(ReadFile(dir / "out" + "/" + dds[i]).size(), 128 + images[i].DdsPayload().size()) << dds[i];
 
-    // The page links each picture twice (thumbnail and name) and shows its thumbnail.
+    // The page links each picture once (from its name) and shows its thumbnail.
     const std::string page = Text(ReadFile(dir / "out/index.html"));
-    std::vector<std::string> linked;
-    for (const std::string& png : pngs)
-        linked.insert(linked.end(), {png, png});
-    EXPECT_EQ(Links(page, "href"), linked);
+    EXPECT_EQ(Links(page, "href"), pngs);
     std::vector<std::string> shown;
     for (const std::string& png : pngs)
         shown.push_back("thumbs/" + png);
+    shown.push_back("records.js");
     EXPECT_EQ(Links(page, "src"), shown);
 
     const support::RunResult listed = support::Run(tool, {"-f", dir / "n.ipak", "-list"});

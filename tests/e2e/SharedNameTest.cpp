@@ -45,7 +45,7 @@ TEST(SharedName, LastEntryWinsEveryRunWithoutWriteFailures)
     const support::RunResult alone = support::Run(tool, {"-f", dir / "last.ipak", "-o", dir / "last", "-png", "-html"});
     ASSERT_EQ(alone.exitCode, 0) << alone;
     const std::map<std::string, Bytes> expected = Contents(dir / "last");
-    ASSERT_EQ(expected.size(), 4u); // shared.dds, shared.png, thumbs/shared.png, index.html
+    ASSERT_EQ(expected.size(), 5u); // shared.dds, shared.png, thumbs/shared.png, index.html, records.js
 
     std::map<std::string, Bytes> first;
     for (int run = 0; run < 5; ++run) {

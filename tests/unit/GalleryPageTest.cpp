@@ -112,11 +112,12 @@ TEST(GalleryMarkup, TopPageLinksEachArchivesPageWithItsCounts)
 {
     const std::string page = GalleryTopPageText({{"a.ipak", "a", {5, 0, 0, 0, false}},
                                                  {"R&D's #2.ipak", "R&D's #2/", {7, 3, 1, 2, true}}});
-    const std::size_t first = page.find("<a class=\"name\" href=\"a/index.html\">a.ipak</a><br><span "
-                                        "class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
+    const std::size_t first = page.find("<li data-folder=\"a/\"><a class=\"name\" href=\"a/index.html\">a.ipak</a> "
+                                        "<span class=\"folder\">in <bdi>a/</bdi></span><br><span class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
                                         "decodable: 0</span>");
-    const std::size_t second = page.find("<a class=\"name\" href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s "
-                                         "#2.ipak</a><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
+    const std::size_t second = page.find("<li data-folder=\"R%26D%27s%20%232/\"><a class=\"name\" "
+                                         "href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s #2.ipak</a> <span "
+                                         "class=\"folder\">in <bdi>R&amp;D&#39;s #2/</bdi></span><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
                                          "Write failures: 1 \xC2\xB7 Not decodable: 2</span>");
     EXPECT_NE(first, std::string::npos) << page;
     EXPECT_NE(second, std::string::npos) << page;

@@ -78,8 +78,11 @@ TEST(GalleryRecords, PageHoldsEveryCardAndListsTheFirstInItsMarkup)
     EXPECT_NE(page.find("title=\"t199.dds\""), std::string::npos);
     EXPECT_EQ(page.find("title=\"t200.dds\""), std::string::npos);
     EXPECT_NE(page.find("<p class=\"rest\" id=\"rest\">These are the first 200 of 250 textures"), std::string::npos);
-    EXPECT_NE(page.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
-    EXPECT_NE(page.find("[\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""),
+    EXPECT_NE(page.find("<script src=\"records.js\"></script>"), std::string::npos);
+    const std::string records = GalleryRecordsScript(cards);
+    EXPECT_EQ(records.rfind("window.galleryRecords = {\"formats\":[\"DXT1\"],\"cards\":[\n", 0), 0u);
+    EXPECT_NE(records.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
+    EXPECT_NE(records.find("[\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""),
               std::string::npos);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("</script><script>"), std::string::npos);
