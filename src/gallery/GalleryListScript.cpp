@@ -124,9 +124,13 @@ function place(card, position, offset) {
   card.style.width = cardWidth + 'px';
   card.setAttribute('aria-posinset', String(position + 1));
   card.setAttribute('aria-setsize', String(order.length));
+  // The thumbnail at its drawn size, no box around it: a normal map drawn opaque stays the
+  // picture's shape.
   var img = card.querySelector('img');
   if (img) {
     var r = records[+card.dataset.i], scale = Math.min((cardWidth - 18) / r[4], ThumbHeight / r[5]);
+    img.style.width = r[4] * scale + 'px';
+    img.style.height = r[5] * scale + 'px';
     img.classList.toggle('magnified', scale > 1);
   }
 }

@@ -38,6 +38,7 @@ bdi{unicode-bidi:isolate}
 .viewer-info .files{padding-left:18px}
 .viewer-info .note{display:block;color:var(--dim);font-size:12px}
 .viewer-info h3{font-size:14px;margin:8px 0 4px}
+@media (max-width:480px){header{position:static}}
 @media (max-width:640px){.viewer{grid-template:auto auto 1fr auto/1fr}.viewer-bar,.viewer-line,.stage,.viewer-info{grid-column:1}.viewer-info{grid-row:auto;max-height:40vh;border-left:0;border-top:1px solid var(--line)}}
 #cards{display:grid;grid-template-columns:repeat(auto-fill,minmax(180px,1fr));grid-auto-rows:300px;gap:12px;margin:0;padding:16px;list-style:none}
 #cards.virtual{display:block;position:relative;padding:0}
@@ -45,7 +46,7 @@ bdi{unicode-bidi:isolate}
 .card{display:flex;flex-direction:column;gap:4px;height:300px;overflow:hidden;padding:8px;border:1px solid var(--line);border-radius:6px}
 .thumb{display:flex;flex:none;align-items:center;justify-content:center;height:160px;border-radius:4px;
 background:repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/16px 16px}
-.thumb img{width:100%;height:100%;object-fit:contain}
+.thumb img{width:auto;height:auto;max-width:100%;max-height:100%}
 img.magnified{image-rendering:pixelated}
 .opaque img{filter:url(#channel-opaque)}
 .thumb.none{color:#555;font-size:12px}

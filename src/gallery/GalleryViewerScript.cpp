@@ -13,7 +13,8 @@ var Channels = { r: '1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 0 0 0 0 1', g: '0 1 0 0 0 0 1
 (function addFilters() {
   var holder = element('div');
   holder.innerHTML = '<svg class="filters" aria-hidden="true">' + Object.keys(Channels).map(function (name) {
-    return '<filter id="channel-' + name + '" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" values="' +
+    return '<filter id="channel-' + name + '" x="0" y="0" width="1" height="1" color-interpolation-filters="sRGB">' +
+           '<feColorMatrix type="matrix" values="' +
            Channels[name] + '"/></filter>';
   }).join('') + '</svg>';
   document.body.appendChild(holder.firstChild);
