@@ -8,7 +8,8 @@ line per check: "ok NAME" or "fail NAME<TAB>what was seen".
 
 --viewer: pages of the same textures exported with and without -png; the viewer opens by
   click and by Enter, steps with the arrow keys, closes with Esc and with Back, opens from
-  #t= in the address, shows the .png or the thumbnail, and no click starts a download.
+  #t= in the address, shows the .png or the thumbnail, and no click starts a download; the
+  address sets and clears the search, format and sort, and Back restores them.
 --keyboard: a page of at least 1,000 textures: Tab reaches the last card with focus never
   on <body>; arrows, Home and End move focus, never under the sticky header; "/" and
   Ctrl+F put the cursor in the search box.
@@ -155,6 +156,20 @@ def viewer_checks(tools, checks, png_page, thumb_page):
     page.open(address + "#t=" + key)
     checks.check("#t= in the address opens the viewer", page.wait(VIEWER_STATE + " !== 'closed' && " +
                                                                   VIEWER_STATE, "#t= to open").split("|")[0], third)
+    # Search, format, sort and filter from the address; a cleared address clears them, and
+    # Back brings them back.
+    controls = ("['q', 'format', 'sort'].map(function (id) { return document.getElementById(id).value; })"
+                ".concat(document.getElementById('cube').checked, document.getElementById('shown').textContent)")
+    page.open(address + "#q=10&format=DXT5&sort=size&cube=0")
+    checks.check("the address sets search, format and sort", page.js(controls), ["10", "DXT5", "size", False,
+                                                                                  "1 of 3 shown"])
+    page.js("location.hash = '', true")
+    checks.check("an address without them clears them",
+                 page.wait("location.hash === '' && document.getElementById('q').value === '' && " + controls,
+                           "the cleared address"), ["", "", "index", False, "3 of 3 shown"])
+    page.js("history.back(), true")
+    checks.check("Back restores them", page.wait("document.getElementById('q').value !== '' && " + controls,
+                                                 "Back to the search"), ["10", "DXT5", "size", False, "1 of 3 shown"])
     downloads = [e for e in tools.events if e["method"] in ("Browser.downloadWillBegin", "Page.downloadWillBegin")]
     checks.check("no click started a download or left the page",
                  [len(downloads), page.js("location.href.split('#')[0]")], [0, address])
