@@ -116,7 +116,9 @@ def static_page(index_html, folder):
     script = pathlib.Path(index_html).parent / "records.js"
     if script.exists():
         source = script.read_text(encoding="utf-8", errors="replace")
-        names = [card[0] for card in json.loads(source[source.index("=") + 1:].strip().rstrip(";"))["cards"]]
+        literal = source[source.index("JSON.parse('") + len("JSON.parse('"):source.rindex("')")]
+        text = re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), literal)
+        names = [card[0] for card in json.loads(text)["cards"]]
     elif records:
         names = [card[0] for card in json.loads(records.group(1))["cards"]]
     else:

@@ -109,5 +109,19 @@ std::vector<std::string> GalleryFormats(const std::vector<GalleryCard>& cards)
 
 std::string GalleryRecordsScript(const std::vector<GalleryCard>& cards)
 {
-    return "window.galleryRecords = " + GalleryRecordsJson(cards, GalleryFormats(cards)) + ";\n";
+    // Browsers read a large JSON text faster than the same data written as a script's
+    // literals, so the records go to JSON.parse as one string.
+    const std::string json = GalleryRecordsJson(cards, GalleryFormats(cards));
+    std::string script = "window.galleryRecords = JSON.parse('";
+    script.reserve(json.size() + json.size() / 8 + 64);
+    for (const char c : json) {
+        if (c == '\\' || c == '\'')
+            script += '\\';
+        if (c == '\n')
+            script += "\\n";
+        else
+            script += c;
+    }
+    script += "');\n";
+    return script;
 }

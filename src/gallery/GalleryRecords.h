@@ -30,6 +30,7 @@ std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std:
 // `formats`.
 std::vector<std::string> GalleryFormats(const std::vector<GalleryCard>& cards);
 
-// records.js: a script that sets window.galleryRecords to the records, for <script src>,
-// which a page opened from the disk may load where it may not fetch.
+// records.js: a script that sets window.galleryRecords to the records (the JSON text in a
+// string given to JSON.parse), for <script src>, which a page opened from the disk may load
+// where it may not fetch.
 std::string GalleryRecordsScript(const std::vector<GalleryCard>& cards);

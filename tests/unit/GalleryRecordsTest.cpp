@@ -80,10 +80,14 @@ TEST(GalleryRecords, PageHoldsEveryCardAndListsTheFirstInItsMarkup)
     EXPECT_NE(page.find("<p class=\"rest\" id=\"rest\">These are the first 200 of 250 textures"), std::string::npos);
     EXPECT_NE(page.find("<script src=\"records.js\"></script>"), std::string::npos);
     const std::string records = GalleryRecordsScript(cards);
-    EXPECT_EQ(records.rfind("window.galleryRecords = {\"formats\":[\"DXT1\"],\"cards\":[\n", 0), 0u);
-    EXPECT_NE(records.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
-    EXPECT_NE(records.find("[\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""),
+    // One string literal for JSON.parse: its backslashes, quotes and line ends escaped.
+    EXPECT_EQ(records.rfind("window.galleryRecords = JSON.parse('{\"formats\":[\"DXT1\"],\"cards\":[\\n", 0), 0u);
+    EXPECT_EQ(records.substr(records.size() - 8), "\\n]}');\n");
+    EXPECT_NE(records.find(",\\n[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
+    EXPECT_NE(records.find("[\"\\\\u003c/script\\\\u003e\\\\u003cscript\\\\u003ealert(1)\\\\u003c/script\\\\u003e\""),
               std::string::npos);
+    cards[0].FileName = "it's\\";
+    EXPECT_NE(GalleryRecordsScript(cards).find("[\"it\\'s\\\\\\\\\""), std::string::npos);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("</script><script>"), std::string::npos);
 
