@@ -204,7 +204,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     if (!heading.Selection.empty())
         page += "<p class=\"options\">-only: " + EscapeHtml(heading.Selection) + "</p>\n";
     AppendTools(page, cards, formats);
-    page += "</header>\n<ul id=\"cards\">\n";
+    page += "</header>\n<main>\n<ul id=\"cards\">\n";
     for (std::size_t i = 0; i < listed; ++i)
         AppendCard(page, cards[i]);
     page += "</ul>\n<p class=\"none\" id=\"none\"" + std::string(cards.empty() ? "" : " hidden") + ">" +
@@ -213,6 +213,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
         page += "<p class=\"rest\" id=\"rest\">These are the first " + std::to_string(listed) + " of " +
                 GroupedNumber(cards.size()) +
                 " textures, in archive order. Allow scripts to see and search all of them.</p>\n";
+    page += "</main>\n";
     page += "<script src=\"records.js\"></script>\n";
     AppendScript(page, {GalleryViewerScript, GalleryListScript});
     page += "</body>\n</html>\n";
@@ -228,7 +229,7 @@ std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives)
             "<div class=\"tools\" id=\"tools\" hidden><input id=\"q\" type=\"search\" "
             "placeholder=\"Search every archive: rock* cliff\" aria-label=\"Search every archive by name or key; * "
             "and ? as in -only\" autocomplete=\"off\" spellcheck=\"false\"><span id=\"shown\" role=\"status\" "
-            "aria-live=\"polite\"></span></div>\n</header>\n<ul class=\"hits\" id=\"hits\" aria-label=\"Found\" "
+            "aria-live=\"polite\"></span></div>\n</header>\n<main>\n<ul class=\"hits\" id=\"hits\" aria-label=\"Found\" "
             "hidden></ul>\n<ul class=\"archives\">\n";
     for (const GalleryArchive& archive : archives) {
         std::string folder = archive.Folder;
@@ -239,7 +240,7 @@ std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives)
                 "</a> <span class=\"folder\">in <bdi>" + EscapeHtml(folder) + "</bdi></span><br><span class=\"meta\">" +
                 CountsText(archive.Counts) + "</span></li>\n";
     }
-    page += "</ul>\n";
+    page += "</ul>\n</main>\n";
     AppendScript(page, {GalleryRunScript});
     page += "</body>\n</html>\n";
     return page;

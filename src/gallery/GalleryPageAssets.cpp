@@ -3,7 +3,8 @@
 // A card's size is fixed (its name at most three lines), so the script can place any
 // card of the collection without measuring the others; the script's constants repeat it.
 const char* const GalleryStyle = R"(<style>
-:root{color-scheme:light dark;--line:#8884;--dim:#888}
+:root{color-scheme:light dark;--line:#8884;--dim:#595959}
+@media (prefers-color-scheme:dark){:root{--dim:#b0b0b0}}
 *{box-sizing:border-box}
 body{margin:0;font:14px/1.4 system-ui,sans-serif}
 header{position:sticky;top:0;z-index:1;padding:12px 16px;background:Canvas;border-bottom:1px solid var(--line)}
@@ -49,7 +50,7 @@ background:repeating-conic-gradient(#bbb 0 25%,#eee 0 50%) 0 0/16px 16px}
 .thumb img{width:auto;height:auto;max-width:100%;max-height:100%}
 img.magnified{image-rendering:pixelated}
 .opaque img{filter:url(#channel-opaque)}
-.thumb.none{color:#555;font-size:12px}
+.thumb.none{color:#333;font-size:12px;text-align:center;padding:8px}
 .name{flex:none;font-weight:600;overflow-wrap:break-word;display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:3;line-clamp:3;overflow:hidden}
 .meta{color:var(--dim);font-size:12px}
 .tag{display:inline-block;margin:0 4px 0 0;padding:0 6px;border-radius:8px;background:#8883;font-size:11px}

@@ -21,6 +21,7 @@ Exit status 1 when the browser could not be run.
 """
 import argparse
 import json
+import os
 import pathlib
 import sys
 import time
@@ -97,9 +98,31 @@ class Page:
                        "'aria-label') : ''); })()")
 
 
+# axe-core, when installed (npm install axe-core, here or globally, or SKYREND_AXE naming
+# axe.min.js), audits names, roles and contrast inside the page as accessibility audits do.
+AXE_PLACES = [os.environ.get("SKYREND_AXE", ""),
+              str(pathlib.Path(__file__).resolve().parent / "node_modules/axe-core/axe.min.js"),
+              "/usr/local/lib/node_modules/axe-core/axe.min.js", "/usr/lib/node_modules/axe-core/axe.min.js"]
+
+
+def audit(page, checks, name):
+    axe = next((p for p in AXE_PLACES if p and os.path.isfile(p)), None)
+    if axe is None:
+        checks.skip(name + ": no axe-core")
+        return
+    page.js(pathlib.Path(axe).read_text(encoding="utf-8") + ";true")
+    found = page.js("axe.run(document).then(function (r) { return r.violations.map(function (v) {"
+                    " return v.id + ' ' + v.nodes.map(function (n) { return n.target.join(' '); }).join(', '); }); })")
+    checks.check(name, found, [])
+
+
 class Checks:
     def __init__(self):
         self.failed = False
+
+    def skip(self, name):
+        print("skip " + name)
+        sys.stdout.flush()
 
     def check(self, name, seen, expected):
         if seen == expected:
@@ -156,6 +179,7 @@ def viewer_checks(tools, checks, png_page, thumb_page):
     page.open(address + "#t=" + key)
     checks.check("#t= in the address opens the viewer", page.wait(VIEWER_STATE + " !== 'closed' && " +
                                                                   VIEWER_STATE, "#t= to open").split("|")[0], third)
+    audit(page, checks, "axe-core finds nothing in the viewer")
     # Search, format, sort and filter from the address; a cleared address clears them, and
     # Back brings them back.
     controls = ("['q', 'format', 'sort'].map(function (id) { return document.getElementById(id).value; })"
@@ -192,6 +216,7 @@ CARD_UNDER_HEADER = ("(function () { var e = document.activeElement, h = documen
 def keyboard_checks(tools, checks, page_path):
     page = Page(tools)
     page.open(pathlib.Path(page_path).resolve().as_uri())
+    audit(page, checks, "axe-core finds nothing in the list")
     total = page.js("document.querySelector('#cards > .card').getAttribute('aria-setsize')")
     page.js("document.getElementById('q').focus(), true")
     seen_body, hidden, last, presses = 0, 0, None, 0

@@ -140,14 +140,16 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
 }
 
 // Runs tests/browser/gallery_session.py, which drives pages with the mouse and the keyboard
-// and prints "ok NAME" or "fail NAME\tdetail" per check: every check must pass, and as many
-// must have run as `checks` says.
+// and prints "ok NAME" or "fail NAME\tdetail" per check ("skip NAME" for the accessibility
+// audit without axe-core): every check must pass, and as many must have run or been
+// skipped as `checks` says.
 void ExpectSessionPasses(const std::vector<std::string>& arguments, std::size_t checks)
 {
     std::size_t passed = 0;
     for (const std::string& line : RunReader("browser/gallery_session.py", arguments)) {
-        EXPECT_EQ(line.rfind("ok ", 0), 0u) << line;
-        passed += line.rfind("ok ", 0) == 0;
+        const bool done = line.rfind("ok ", 0) == 0 || line.rfind("skip axe-core", 0) == 0;
+        EXPECT_TRUE(done) << line;
+        passed += done;
     }
     EXPECT_EQ(passed, checks);
 }
@@ -505,7 +507,7 @@ TEST(GalleryExport, ViewerAndKeyboardInABrowser)
     ASSERT_EQ(support::RunTool({"-f", dir / "k.ipak", "-l", "-html", "-o", dir / "many"}).exitCode, 0);
     ExpectSessionPasses({"--viewer", dir / "png/index.html", dir / "thumbs/index.html", "--keyboard",
                          dir / "many/index.html"},
-                        20);
+                        22);
 }
 
 // A list taller than browsers let an element be: at phone width (one column) the last
