@@ -7,7 +7,7 @@ const char* const GalleryListScript = R"(
 var CardWidth = 180, CardHeight = 300, Gap = 12, Edge = 16, ThumbHeight = 160, RowHeight = CardHeight + Gap;
 // Browsers stop growing an element somewhere past 17 million pixels: a list taller than this
 // is drawn in a scroll range of this height, mapped onto the whole list.
-var MaxListHeight = 8000000;
+var MaxListHeight = 4000000;
 var MaxNameCharacters = 64;
 var Invisible = /[\u0000-\u001f\u007f-\u009f\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\ufeff\ufff9-\ufffb]|\udb40[\udc00-\udc7f]/;
 function $(id) { return document.getElementById(id); }
