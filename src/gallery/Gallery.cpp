@@ -4,6 +4,7 @@
 #include "foundation/FileSystem.h"
 #include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
+#include "output/OutputSize.h"
 #include "platform/Platform.h"
 #include "texture/DdsLayout.h"
 
@@ -28,11 +29,10 @@ bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::stri
     return file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit();
 }
 
-// The viewer lists each file with its size: learnt from the disk once every writer is
-// done, so a file kept by update mode counts as it is.
-void LearnFileSizes(const Pell::xStr& folder, GalleryCard& card)
+// The viewer lists the .png with its size, which only its encoder knew: learnt from the
+// disk once the picture threads are done. (The exported file's size follows from its header.)
+void LearnPictureSize(const Pell::xStr& folder, GalleryCard& card)
 {
-    Platform::RegularFileSize(Pell::Dir::Join(folder, card.FileName.c_str()).c_str(), card.FileBytes);
     if (card.LinkName != card.FileName)
         Platform::RegularFileSize(Pell::Dir::Join(folder, card.LinkName.c_str()).c_str(), card.PictureBytes);
 }
@@ -62,6 +62,8 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
     card.AlphaRemoved = texture.AlphaRemoved;
+    // What the writer writes, and what update mode keeps only at this size.
+    card.FileBytes = ExpectedOutputBytes(header);
 
     if (ChooseThumbnailLevel(header, texture.Available, thumbnailLevel_)) {
         const unsigned char* const end = texture.LevelsEnd - thumbnailLevel_.EndOffset;
@@ -130,7 +132,7 @@ void Gallery::OutputsFinished(WriteStage& stage)
         std::vector<GalleryCard> shown;
         for (std::size_t i = 0; i < cards_.size(); ++i)
             if (shown_[i]) {
-                LearnFileSizes(stage.Settings.OutputDir, cards_[i]);
+                LearnPictureSize(stage.Settings.OutputDir, cards_[i]);
                 shown.push_back(std::move(cards_[i]));
             }
         GalleryHeading heading;

@@ -152,6 +152,11 @@ def viewer_checks(tools, checks, png_page, thumb_page):
     page.click("#cards > .card")
     opened = page.wait(VIEWER_STATE + " !== 'closed' && " + VIEWER_STATE, "the viewer to open by a click")
     checks.check("viewer opens by click and shows the .png", opened.split("|")[:2], [first, stem + ".png"])
+    sizes = page.js("Array.prototype.map.call(document.querySelectorAll('#viewer .files li'), function (li) {"
+                    " var m = /([\\d,]+) bytes/.exec(li.textContent); return m ? +m[1].replace(/,/g, '') : 0; })")
+    folder = pathlib.Path(png_page).resolve().parent
+    checks.check("the viewer lists the file and its .png with their sizes", sizes[:2],
+                 [os.path.getsize(folder / first), os.path.getsize(folder / (stem + ".png"))])
     page.key("ArrowRight")
     checks.check("ArrowRight steps to the next texture", page.js(VIEWER_STATE).split("|")[0], second)
     page.key("ArrowLeft")

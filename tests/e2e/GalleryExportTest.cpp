@@ -507,7 +507,7 @@ TEST(GalleryExport, ViewerAndKeyboardInABrowser)
     ASSERT_EQ(support::RunTool({"-f", dir / "k.ipak", "-l", "-html", "-o", dir / "many"}).exitCode, 0);
     ExpectSessionPasses({"--viewer", dir / "png/index.html", dir / "thumbs/index.html", "--keyboard",
                          dir / "many/index.html"},
-                        22);
+                        23);
 }
 
 // A list taller than browsers let an element be: at phone width (one column) the last
