@@ -7,9 +7,11 @@ For each page, N times: the load event (from the start of navigation), the first
 thumbnail shown (the first frame in which a card's image has loaded), and, after the
 load, the search box given TEXT a keystroke at a time and then emptied again the same
 way, each keystroke timed inside the page from the input event until the frame after the
-one that shows its answer. Also the same for a static page listing the names the first
-page's cards show (the floor a page of that many names can reach), when --static is
-given. Prints one line per run and then the medians per page.
+one that shows its answer; then the first card clicked, timed from the click until the frame
+after the one in which the viewer's picture has loaded (pages without a viewer: "-"). The
+size is the page's with its records.js, when it has one. Also the same for a static page
+listing the names the first page's cards show (the floor a page of that many names can
+reach), when --static is given. Prints one line per run and then the medians per page.
 """
 import argparse
 import html
@@ -59,6 +61,24 @@ KEYSTROKES = """
 """
 
 
+VIEWER = """
+(async function () {
+  var card = document.querySelector('#cards > .card');
+  if (!card) return null;
+  var start = performance.now();
+  card.click();
+  var viewer = document.getElementById('viewer');
+  if (!viewer || viewer.hidden) return null;
+  var img = viewer.querySelector('.stage img');
+  await new Promise(function (done) {
+    (function look() { if (img.complete && img.naturalWidth > 0) done(); else requestAnimationFrame(look); })();
+  });
+  await new Promise(function (done) { requestAnimationFrame(function () { setTimeout(done, 0); }); });
+  return performance.now() - start;
+})()
+"""
+
+
 def wait_for(tools, session, expression, timeout):
     deadline = time.monotonic() + timeout
     while True:
@@ -85,6 +105,7 @@ def measure(path, query, timeout):
             keys = tools.evaluate(session, KEYSTROKES + "(%s)" % json.dumps(query), timeout=int(timeout * 1000))
             result["keys"] = keys["times"]
             result["found"] = keys["found"]
+        result["viewer"] = tools.evaluate(session, VIEWER, timeout=int(timeout * 1000))
         return result
 
 
@@ -92,7 +113,13 @@ def static_page(index_html, folder):
     """A page that lists the names of the gallery's records, nothing else."""
     text = pathlib.Path(index_html).read_text(encoding="utf-8", errors="replace")
     records = re.search(r'<script type="application/json" id="records">(.*?)</script>', text, re.S)
-    if records:
+    script = pathlib.Path(index_html).parent / "records.js"
+    if script.exists():
+        source = script.read_text(encoding="utf-8", errors="replace")
+        literal = source[source.index("JSON.parse('") + len("JSON.parse('"):source.rindex("')")]
+        text = re.sub(r"\\(.)", lambda m: "\n" if m.group(1) == "n" else m.group(1), literal)
+        names = [card[0] for card in json.loads(text)["cards"]]
+    elif records:
         names = [card[0] for card in json.loads(records.group(1))["cards"]]
     else:
         names = [html.unescape(re.sub("<[^>]*>", "", n)) for n in re.findall(r'<a class="name"[^>]*>(.*?)</a>', text)]
@@ -119,19 +146,21 @@ def main(arguments):
     with tempfile.TemporaryDirectory() as folder:
         if options.static:
             pages.append(("static names of " + pages[0][0], static_page(pages[0][1], folder)))
-        print("%-28s %4s %9s %8s %8s %9s %9s  %s" % ("page", "run", "size MB", "load s", "thumb s", "key ms med",
-                                                     "key ms max", "found"))
+        print("%-28s %4s %9s %8s %8s %9s %9s %9s  %s" % ("page", "run", "size MB", "load s", "thumb s", "key ms med",
+                                                          "key ms max", "viewer ms", "found"))
         summary = []
         for label, path in pages:
-            size = os.path.getsize(path) / 1e6
+            records = pathlib.Path(path).parent / "records.js"
+            size = (os.path.getsize(path) + (os.path.getsize(records) if records.exists() else 0)) / 1e6
             runs = []
             for run in range(1, options.runs + 1):
                 result = measure(path, options.query, options.timeout)
                 runs.append(result)
                 keys = result.get("keys")
-                print("%-28s %4d %9.2f %8s %8s %9s %9s  %s" % (
+                print("%-28s %4d %9.2f %8s %8s %9s %9s %9s  %s" % (
                     label, run, size, seconds(result["load"]), seconds(result["first"]),
                     "%.1f" % statistics.median(keys) if keys else "-", "%.1f" % max(keys) if keys else "-",
+                    "%.1f" % result["viewer"] if result.get("viewer") is not None else "-",
                     result.get("found", "")), flush=True)
                 if options.each_key and keys:
                     print("    keystrokes ms: " + " ".join("%.0f" % k for k in keys))
@@ -145,9 +174,11 @@ def main(arguments):
                     return "-"
                 return "%.2f (%.2f-%.2f)" % (statistics.median(values), min(values), max(values))
             keys = [k for r in runs for k in r.get("keys", [])]
-            print("%-28s size %.2f MB, load %s s, first thumbnail %s s, keystroke %s ms (max %s)" % (
+            viewer = [r["viewer"] for r in runs if r.get("viewer") is not None]
+            print("%-28s size %.2f MB, load %s s, first thumbnail %s s, keystroke %s ms (max %s), viewer %s ms" % (
                 label, size, spread([r["load"] for r in runs]), spread([r["first"] for r in runs]),
-                "%.1f" % statistics.median(keys) if keys else "-", "%.1f" % max(keys) if keys else "-"))
+                "%.1f" % statistics.median(keys) if keys else "-", "%.1f" % max(keys) if keys else "-",
+                "%.1f" % statistics.median(viewer) if viewer else "-"))
     return 0
 
 

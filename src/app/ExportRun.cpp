@@ -38,14 +38,15 @@ Pell::xStr ChooseOutputFolder()
     return folder;
 }
 
-// The flags the run was given, for the gallery's heading; paths and patterns are left out.
+// The flags the run was given, for the gallery's heading, with the patterns of -only (each
+// in quotes, as a shell would take it); paths are left out.
 std::string OptionsText()
 {
     const std::pair<bool, const char*> flags[] = {
         {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
         {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {Options.NoNormalFlip, "-nf"},
         {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
-        {!Options.OnlyPatterns.empty(), "-only"}, {Options.WriteGallery, "-html"},
+        {Options.WriteGallery, "-html"},
     };
     std::string text;
     for (const auto& flag : flags) {
@@ -55,6 +56,8 @@ std::string OptionsText()
             text += ' ';
         text += flag.second;
     }
+    for (const std::string& pattern : Options.OnlyPatterns)
+        text += (text.empty() ? "-only \"" : " -only \"") + pattern + '"';
     return text;
 }
 
@@ -156,7 +159,10 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, c
     // The gallery outlives the stage that tells it of each texture.
     std::optional<Gallery> gallery;
     if (Options.WriteGallery)
-        gallery.emplace(result.Name, OptionsText(), runPage);
+        gallery.emplace(result.Name, OptionsText(), runPage,
+                        selecting ? GroupedNumber(matched) + " of " + GroupedNumber(static_cast<std::uint64_t>(
+                                                                           archive.EntryCount)) + " matched"
+                                  : std::string());
     WriteStage writer(settings, archive.EntryCount, ProgressCallback);
     if (gallery)
         AddListener(writer, *gallery);

@@ -2,7 +2,10 @@
 
 #include "foundation/Dir.h"
 #include "foundation/FileSystem.h"
+#include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
+#include "output/OutputSize.h"
+#include "platform/Platform.h"
 #include "texture/DdsLayout.h"
 
 #include <algorithm>
@@ -73,10 +76,19 @@ void RemoveThumbnailsOfNothing(const WriteStage& stage, const std::vector<std::s
     }
 }
 
+// The viewer lists the .png with its size, which only its encoder knew: learnt from the
+// disk once the picture threads are done. (The exported file's size follows from its header.)
+void LearnPictureSize(const Pell::xStr& folder, GalleryCard& card)
+{
+    if (card.LinkName != card.FileName)
+        Platform::RegularFileSize(Pell::Dir::Join(folder, card.LinkName.c_str()).c_str(), card.PictureBytes);
+}
+
 } // namespace
 
-Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage)
-    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions)), runPage_(std::move(runPage))
+Gallery::Gallery(std::string archiveName, std::string runOptions, std::string runPage, std::string selection)
+    : archiveName_(std::move(archiveName)), runOptions_(std::move(runOptions)), runPage_(std::move(runPage)),
+      selection_(std::move(selection))
 {
 }
 
@@ -95,6 +107,8 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
     card.AlphaRemoved = texture.AlphaRemoved;
+    // What the writer writes, and what update mode keeps only at this size.
+    card.FileBytes = ExpectedOutputBytes(header);
 
     if (ChooseThumbnailLevel(header, texture.Available, thumbnailLevel_)) {
         const unsigned char* const end = texture.LevelsEnd - thumbnailLevel_.EndOffset;
@@ -189,9 +203,11 @@ void Gallery::OutputsFinished(WriteStage& stage)
             for (auto file = files.first; file != files.second; ++file)
                 if (file->second->FileName == cards_[i].FileName) {
                     cards_[i].NotWritten = file->second->Reason;
+                    cards_[i].FileBytes = 0;
                     if (!cards_[i].ThumbName.empty())
                         thumbnailsOfNothing.push_back(std::exchange(cards_[i].ThumbName, std::string()));
                 }
+            LearnPictureSize(stage.Settings.OutputDir, cards_[i]);
             shown.push_back(std::move(cards_[i]));
         }
         RemoveThumbnailsOfNothing(stage, thumbnailsOfNothing, shown);
@@ -199,7 +215,17 @@ void Gallery::OutputsFinished(WriteStage& stage)
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
         heading.RunPage = runPage_;
+        heading.Selection = selection_;
         heading.Counts = GalleryCountsOf(stage.Counts, stage.Settings.UseNameLinker);
+        // With several archives the run's page searches this one's records, from a file of
+        // their own: written first, so the page that links it is never there without them.
+        const Pell::xStr records = InOutputFolder(stage, "records.js");
+        if (!runPage_.empty() &&
+            !WritePage(stage.Settings.OutputDir, records, GalleryRecordsScript(shown), reason)) {
+            RefuseWrite(stage, AfterEveryEntry, records.c_str(), reason);
+            RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
+            return;
+        }
         const PageWritten written = WriteArchivePage(stage, path, GalleryPageText(heading, shown), reason);
         if (written == PageWritten::Yes)
             pagePath_ = path;

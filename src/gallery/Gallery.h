@@ -17,8 +17,9 @@ class Gallery final : public WriteListener {
 public:
     // `archiveName` (the archive's file name) and `runOptions` (the options the run was
     // given) head the page; `runPage`, when not empty, is the page of the run's archives
-    // relative to this one, which the page links back to.
-    Gallery(std::string archiveName, std::string runOptions, std::string runPage);
+    // relative to this one, which the page links back to; `selection`, with -only, says
+    // how many entries the patterns matched ("N of M matched").
+    Gallery(std::string archiveName, std::string runOptions, std::string runPage, std::string selection = {});
 
     bool MakesPictures() const override { return true; }
     // Starts the texture's card and copies its thumbnail's level before the writers
@@ -44,6 +45,7 @@ private:
     std::string archiveName_;
     std::string runOptions_;
     std::string runPage_;
+    std::string selection_;
     // A card for every texture taken, in index order; only those exported are shown.
     std::vector<GalleryCard> cards_;
     std::vector<std::int32_t> cardEntries_;

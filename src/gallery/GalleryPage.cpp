@@ -1,10 +1,12 @@
 #include "gallery/GalleryPage.h"
 
+#include "foundation/Utf8.h"
+#include "gallery/GalleryFoldTable.h"
 #include "gallery/GalleryPageAssets.h"
 #include "gallery/GalleryRecords.h"
 
 #include <algorithm>
-#include <set>
+#include <initializer_list>
 
 namespace {
 
@@ -22,13 +24,23 @@ void AppendHead(std::string& page, const std::string& title)
     page += "</head>\n<body>\n";
 }
 
+// The page's scripts share one function's scope with the search and the fold table.
+void AppendScript(std::string& page, std::initializer_list<const char*> scripts)
+{
+    page += "<script>\n(function () {\n'use strict';\nvar FoldTable = " + GalleryFoldTable() + ";\n";
+    page += GallerySearchScript;
+    for (const char* script : scripts)
+        page += script;
+    page += "})();\n</script>\n";
+}
+
 std::string CountsText(const GalleryCounts& counts)
 {
-    std::string text = "Exported: " + std::to_string(counts.Exported);
+    std::string text = "Exported: " + GroupedNumber(counts.Exported);
     if (counts.NamesLinked)
-        text += " \xC2\xB7 Linked: " + std::to_string(counts.Linked);
-    text += " \xC2\xB7 Write failures: " + std::to_string(counts.WriteFailed);
-    text += " \xC2\xB7 Not decodable: " + std::to_string(counts.Undecodable);
+        text += " \xC2\xB7 Linked: " + GroupedNumber(counts.Linked);
+    text += " \xC2\xB7 Write failures: " + GroupedNumber(counts.WriteFailed);
+    text += " \xC2\xB7 Not decodable: " + GroupedNumber(counts.Undecodable);
     return text;
 }
 
@@ -49,14 +61,15 @@ void AppendCard(std::string& page, const GalleryCard& card)
     if (card.ThumbName.empty()) {
         page += "<span class=\"thumb none\">no thumbnail</span>";
     } else {
-        page += "<a class=\"thumb\" href=\"" + link + "\"><img src=\"" + EscapeHtml(PathToUrl(card.ThumbName)) +
-                "\" width=\"" + std::to_string(card.ThumbWidth) + "\" height=\"" + std::to_string(card.ThumbHeight) +
-                "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></a>";
+        page += std::string("<span class=\"thumb") + (card.NormalMap ? " opaque" : "") + "\"><img src=\"" +
+                EscapeHtml(PathToUrl(card.ThumbName)) + "\" width=\"" + std::to_string(card.ThumbWidth) +
+                "\" height=\"" + std::to_string(card.ThumbHeight) +
+                "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></span>";
     }
-    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\">" +
-            BreakableName(card.FileName) + "</a>";
-    page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + std::to_string(card.Width) +
-            " \xC3\x97 " + std::to_string(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
+    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\"><bdi>" +
+            BreakableName(card.FileName) + "</bdi></a>";
+    page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + GroupedNumber(card.Width) +
+            " \xC3\x97 " + GroupedNumber(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
             (card.Levels == 1 ? " level" : " levels") + " \xC2\xB7 key " + std::to_string(card.Key) + "</span>";
     if (!card.NotWritten.empty())
         page += "<span class=\"meta\">Not written: " + EscapeHtml(card.NotWritten) + "</span>";
@@ -70,23 +83,39 @@ void AppendCard(std::string& page, const GalleryCard& card)
     page += "</li>\n";
 }
 
-std::vector<std::string> FormatsOf(const std::vector<GalleryCard>& cards)
+// Characters a name may hold that show nothing, or that reorder the text after them.
+bool IsInvisible(char32_t c)
 {
-    std::set<std::string> formats;
-    for (const GalleryCard& card : cards)
-        formats.insert(card.Format);
-    return std::vector<std::string>(formats.begin(), formats.end());
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F ||
+           c == 0x1160 || c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) ||
+           c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+std::string CodePointName(char32_t c)
+{
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (; c != 0 || digits.size() < 4; c >>= 4)
+        digits.insert(digits.begin(), Hex[c & 15]);
+    return "U+" + digits;
 }
 
 void AppendTools(std::string& page, const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
 {
     page += "<div class=\"tools\" id=\"tools\" hidden>"
-            "<input id=\"q\" type=\"search\" placeholder=\"Search by name or key\" aria-label=\"Search by name or key\" "
-            "autocomplete=\"off\">"
+            "<input id=\"q\" type=\"search\" placeholder=\"Search: rock* cliff\" "
+            "aria-label=\"Search by name or key; * and ? as in -only\" autocomplete=\"off\" spellcheck=\"false\">"
             "<select id=\"format\" aria-label=\"Format\"><option value=\"\">All formats</option>";
     for (const std::string& format : formats)
         page += "<option value=\"" + EscapeHtml(format) + "\">" + EscapeHtml(format) + "</option>";
-    page += "</select><span id=\"shown\">" + std::to_string(cards.size()) + " textures</span></div>\n";
+    page += "</select><select id=\"sort\" aria-label=\"Sort\"><option value=\"index\">Archive order</option>"
+            "<option value=\"name\">By name</option><option value=\"size\">Largest first</option>"
+            "<option value=\"format\">By format</option></select>"
+            "<label><input id=\"cube\" type=\"checkbox\"> Cube maps</label>"
+            "<label><input id=\"normal\" type=\"checkbox\"> Normal maps</label>"
+            "<label><input id=\"alpha\" type=\"checkbox\"> Alpha removed</label>"
+            "<span id=\"shown\" aria-live=\"polite\">" + GroupedNumber(cards.size()) + " textures</span></div>\n";
 }
 
 } // namespace
@@ -110,19 +139,32 @@ std::string EscapeHtml(std::string_view text)
 
 std::string BreakableName(std::string_view name)
 {
+    const std::string text(name);
     std::string markup;
     markup.reserve(name.size() + 16);
-    for (std::size_t begin = 0; begin < name.size();) {
-        const std::size_t end = name.find_first_of("_.-", begin);
-        if (end == std::string_view::npos) {
-            markup += EscapeHtml(name.substr(begin));
-            break;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeCharacter(text, at, c);
+        if (c < StrayByteBase && IsInvisible(c)) {
+            markup += "<span class=\"mark\">" + CodePointName(c) + "</span>";
+        } else if (c >= StrayByteBase) {
+            markup += "\xEF\xBF\xBD";
+        } else {
+            markup += EscapeHtml(text.substr(at, length));
+            if (c == '_' || c == '.' || c == '-')
+                markup += "<wbr>";
         }
-        markup += EscapeHtml(name.substr(begin, end + 1 - begin));
-        markup += "<wbr>";
-        begin = end + 1;
+        at += length;
     }
     return markup;
+}
+
+std::string GroupedNumber(std::uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
 }
 
 std::string PathToUrl(std::string_view path)
@@ -148,10 +190,10 @@ std::string PathToUrl(std::string_view path)
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards)
 {
-    const std::vector<std::string> formats = FormatsOf(cards);
+    const std::vector<std::string> formats = GalleryFormats(cards);
     const std::size_t listed = std::min(cards.size(), StaticCardCount);
     std::string page;
-    page.reserve(16384 + listed * 640 + cards.size() * 96);
+    page.reserve(32768 + listed * 700);
     AppendHead(page, heading.ArchiveName + " \xE2\x80\x94 textures");
     page += "<header>\n";
     if (!heading.RunPage.empty())
@@ -161,19 +203,23 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
+    if (!heading.Selection.empty())
+        page += "<p class=\"options\">-only: " + EscapeHtml(heading.Selection) + "</p>\n";
     AppendTools(page, cards, formats);
-    page += "</header>\n<ul id=\"cards\">\n";
+    page += "</header>\n<main>\n<ul id=\"cards\">\n";
     for (std::size_t i = 0; i < listed; ++i)
         AppendCard(page, cards[i]);
-    page += "</ul>\n<p class=\"none\" id=\"none\" hidden></p>\n";
+    page += "</ul>\n<p class=\"none\" id=\"none\"" + std::string(cards.empty() ? "" : " hidden") + ">" +
+            (cards.empty() ? "No texture on this page." : "") + "</p>\n";
     if (listed < cards.size())
         page += "<p class=\"rest\" id=\"rest\">These are the first " + std::to_string(listed) + " of " +
-                std::to_string(cards.size()) +
+                GroupedNumber(cards.size()) +
                 " textures, in archive order. Allow scripts to see and search all of them.</p>\n";
-    page += "<script type=\"application/json\" id=\"records\">";
-    page += GalleryRecordsJson(cards, formats);
-    page += "</script>\n";
-    page += GalleryScript;
+    page += "</main>\n";
+    // The records in the page itself: a browser reads them from an element far faster than
+    // from a script file of the same size. records.js beside it is for the run's page.
+    page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats) + "</script>\n";
+    AppendScript(page, {GalleryViewerScript, GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
 }
@@ -182,16 +228,24 @@ std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives)
 {
     std::string page;
     AppendHead(page, "Exported archives");
-    page += "<header>\n<h1>Exported archives</h1>\n<p class=\"summary\">" + std::to_string(archives.size()) +
-            (archives.size() == 1 ? " archive" : " archives") + "</p>\n</header>\n<ul class=\"archives\">\n";
+    page += "<header>\n<h1>Exported archives</h1>\n<p class=\"summary\">" + GroupedNumber(archives.size()) +
+            (archives.size() == 1 ? " archive" : " archives") + "</p>\n"
+            "<div class=\"tools\" id=\"tools\" hidden><input id=\"q\" type=\"search\" "
+            "placeholder=\"Search every archive: rock* cliff\" aria-label=\"Search every archive by name or key; * "
+            "and ? as in -only\" autocomplete=\"off\" spellcheck=\"false\"><span id=\"shown\" role=\"status\" "
+            "aria-live=\"polite\"></span></div>\n</header>\n<main>\n<ul class=\"hits\" id=\"hits\" aria-label=\"Found\" "
+            "hidden></ul>\n<ul class=\"archives\">\n";
     for (const GalleryArchive& archive : archives) {
         std::string folder = archive.Folder;
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        page += "<li><a class=\"name\" href=\"" + EscapeHtml(PathToUrl(folder + "index.html")) + "\">" +
-                EscapeHtml(archive.ArchiveName) + "</a><br><span class=\"meta\">" + CountsText(archive.Counts) +
-                "</span></li>\n";
+        page += "<li data-folder=\"" + EscapeHtml(PathToUrl(folder)) + "\"><a class=\"name\" href=\"" +
+                EscapeHtml(PathToUrl(folder + "index.html")) + "\">" + EscapeHtml(archive.ArchiveName) +
+                "</a> <span class=\"folder\">in <bdi>" + EscapeHtml(folder) + "</bdi></span><br><span class=\"meta\">" +
+                CountsText(archive.Counts) + "</span></li>\n";
     }
-    page += "</ul>\n</body>\n</html>\n";
+    page += "</ul>\n</main>\n";
+    AppendScript(page, {GalleryRunScript});
+    page += "</body>\n</html>\n";
     return page;
 }

@@ -24,6 +24,8 @@ struct GalleryCard {
     bool CubeMap = false;
     bool NormalMap = false;
     bool AlphaRemoved = false;
+    std::uint64_t FileBytes = 0;    // the exported file's size on the disk; 0 when unknown
+    std::uint64_t PictureBytes = 0; // its .png's, when LinkName is one; else 0
     std::string NotWritten;     // why the file could not be written; empty when it was
 };
 
@@ -40,6 +42,7 @@ struct GalleryHeading {
     std::string Options;     // the run's options as typed, e.g. "-n -html"
     GalleryCounts Counts;
     std::string RunPage;     // the page of the run's archives, relative to this one; empty when none
+    std::string Selection;   // with -only: "N of M matched"; empty without
 };
 
 // One archive's gallery on the page of several archives.
@@ -56,8 +59,11 @@ std::string EscapeHtml(std::string_view text);
 // percent-encoded, so "#", "?" and "%" in names stay part of the path.
 std::string PathToUrl(std::string_view path);
 // A file name as element content in which a line may break after "_", "." or "-" (a <wbr>
-// there), so a long name wraps between its words rather than inside one.
+// there), so a long name wraps between its words rather than inside one; a character that
+// shows nothing or reorders the text around it shows as a mark naming it ("U+202E").
 std::string BreakableName(std::string_view name);
+// 1234567 as "1,234,567".
+std::string GroupedNumber(std::uint64_t number);
 
 std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards);
 std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives);

@@ -1,10 +1,19 @@
 // What every gallery page carries inside itself besides its markup: the style, and the
-// script that shows the cards of the page's records (see GalleryRecords.h).
+// script that shows the cards of the page's records (see GalleryRecords.h). The page puts
+// the scripts, in this order, into one function after the fold table (GalleryFoldTable.h)
+// as `FoldTable`: they share its scope.
 #pragma once
 
 // A <style> element.
 extern const char* const GalleryStyle;
-// A <script> element: reads the records from the element with id "records", replaces the
-// cards written into the page (the first few, for a browser without scripts) with those
-// near the view, and searches and filters over every record.
-extern const char* const GalleryScript;
+// fold(), wildcardMatch(), searchWords(), matchesAll(): searching as -only matches.
+extern const char* const GallerySearchScript;
+// The viewer of one texture: showInViewer(), openViewer(), closeViewer(), viewerKey().
+extern const char* const GalleryViewerScript;
+// Reads the records from the element with id "records", replaces the cards written into
+// the page (the first few, for a browser without scripts) with those near the view, and
+// searches, sorts and filters over every record; starts the page.
+extern const char* const GalleryListScript;
+// The run's page: loads every archive's records.js (the folder in each item's
+// data-folder), shows a few thumbnails of each, and searches them all at once.
+extern const char* const GalleryRunScript;

@@ -1,38 +1,11 @@
 #include "gallery/GalleryRecords.h"
 
+#include "foundation/Utf8.h"
+
 #include <algorithm>
+#include <set>
 
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at `at`, 0 when there is none
-// (a stray continuation byte, an overlong form, a surrogate, a sequence cut short).
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[at + i]);
-        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF))
-            return 0;
-    }
-    return length;
-}
 
 // The URL's path without its extension: the part before the last "." of its last segment.
 std::string_view Stem(std::string_view url)
@@ -65,7 +38,8 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
                            (notWritten ? 8u : 0u);
     for (const std::uint64_t number : {std::uint64_t(card.ThumbWidth), std::uint64_t(card.ThumbHeight),
                                        std::uint64_t(format), std::uint64_t(card.Width), std::uint64_t(card.Height),
-                                       std::uint64_t(card.Levels), std::uint64_t(card.Key), std::uint64_t(flags)}) {
+                                       std::uint64_t(card.Levels), std::uint64_t(card.Key), std::uint64_t(flags),
+                                       card.FileBytes, card.PictureBytes}) {
         out += ',';
         out += std::to_string(number);
     }
@@ -81,20 +55,20 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
 std::string ScriptSafeJsonString(std::string_view text)
 {
     static const char Hex[] = "0123456789abcdef";
+    const std::string whole(text);
     std::string json;
     json.reserve(text.size() + 2);
     json += '"';
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
         if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text, i);
-            if (length == 0) {
+            char32_t character = 0;
+            const std::size_t length = DecodeCharacter(whole, i, character);
+            if (character >= StrayByteBase)
                 json += "\\ufffd";
-                ++i;
-            } else {
-                json.append(text, i, length);
-                i += length;
-            }
+            else
+                json.append(whole, i, length);
+            i += length;
             continue;
         }
         if (byte == '"' || byte == '\\') {
@@ -129,4 +103,31 @@ std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std:
     }
     json += "\n]}";
     return json;
+}
+
+std::vector<std::string> GalleryFormats(const std::vector<GalleryCard>& cards)
+{
+    std::set<std::string> formats;
+    for (const GalleryCard& card : cards)
+        formats.insert(card.Format);
+    return std::vector<std::string>(formats.begin(), formats.end());
+}
+
+std::string GalleryRecordsScript(const std::vector<GalleryCard>& cards)
+{
+    // Browsers read a large JSON text faster than the same data written as a script's
+    // literals, so the records go to JSON.parse as one string.
+    const std::string json = GalleryRecordsJson(cards, GalleryFormats(cards));
+    std::string script = "window.galleryRecords = JSON.parse('";
+    script.reserve(json.size() + json.size() / 8 + 64);
+    for (const char c : json) {
+        if (c == '\\' || c == '\'')
+            script += '\\';
+        if (c == '\n')
+            script += "\\n";
+        else
+            script += c;
+    }
+    script += "');\n";
+    return script;
 }

@@ -18,6 +18,7 @@ class DevTools:
         self.to_browser, self.from_browser = to_browser, from_browser
         self.pending = b""
         self.next_id = 0
+        self.events = []  # events that arrived while awaiting answers: {"method", "params", ...}
 
     def call(self, method, session=None, **params):
         self.next_id += 1
@@ -33,6 +34,8 @@ class DevTools:
                 self.pending += chunk
             raw, self.pending = self.pending.split(b"\0", 1)
             answer = json.loads(raw)
+            if "method" in answer and "id" not in answer:
+                self.events.append(answer)
             if answer.get("id") == self.next_id:
                 if "error" in answer:
                     raise RuntimeError("%s: %s" % (method, answer["error"]))

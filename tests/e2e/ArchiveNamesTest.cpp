@@ -52,7 +52,7 @@ TEST(ArchiveNames, ArchiveOfThePagesNameKeepsThePage)
               (std::vector<std::string>{"Index.HTML (3)", "index.html", "index.html (2)"}));
     EXPECT_NE(ReadFile(dir / "out/index.html").size(), 0u);
     EXPECT_EQ(support::ListFiles(dir / "out/index.html (2)"),
-              (std::vector<std::string>{"1000.dds", "index.html", "thumbs"}));
+              (std::vector<std::string>{"1000.dds", "index.html", "records.js", "thumbs"}));
 }
 
 // Files under the names of devices, removed before their folder is: on Windows only their

@@ -79,16 +79,17 @@ std::vector<std::string> RunReader(const std::string& script, const std::vector<
 }
 
 // The file names of the cards in the page's markup, in page order (without the <wbr>
-// marks where a line may break).
+// marks where a line may break, nor the <bdi> that isolates them).
 std::vector<std::string> CardNames(const std::string& page)
 {
     std::vector<std::string> names;
-    const std::string marker = "<a class=\"name\" href=\"", breakMark = "<wbr>";
+    const std::string marker = "<a class=\"name\" href=\"";
     for (std::size_t at = page.find(marker); at != std::string::npos; at = page.find(marker, at + 1)) {
         const std::size_t begin = page.find('>', at) + 1;
         std::string name = page.substr(begin, page.find("</a>", begin) - begin);
-        for (std::size_t mark = name.find(breakMark); mark != std::string::npos; mark = name.find(breakMark, mark))
-            name.erase(mark, breakMark.size());
+        for (const std::string breakMark : {"<wbr>", "<bdi>", "</bdi>"})
+            for (std::size_t mark = name.find(breakMark); mark != std::string::npos; mark = name.find(breakMark, mark))
+                name.erase(mark, breakMark.size());
         names.push_back(name);
     }
     return names;
@@ -138,6 +139,21 @@ BrowserView OpenInBrowser(const std::vector<std::string>& arguments)
     return view;
 }
 
+// Runs tests/browser/gallery_session.py, which drives pages with the mouse and the keyboard
+// and prints "ok NAME" or "fail NAME\tdetail" per check ("skip NAME" for the accessibility
+// audit without axe-core): every check must pass, and as many must have run or been
+// skipped as `checks` says.
+void ExpectSessionPasses(const std::vector<std::string>& arguments, std::size_t checks)
+{
+    std::size_t passed = 0;
+    for (const std::string& line : RunReader("browser/gallery_session.py", arguments)) {
+        const bool done = line.rfind("ok ", 0) == 0 || line.rfind("skip axe-core", 0) == 0;
+        EXPECT_TRUE(done) << line;
+        passed += done;
+    }
+    EXPECT_EQ(passed, checks);
+}
+
 TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
 {
     support::TempDir dir;
@@ -185,7 +201,8 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
         std::string width, height;
         size >> width >> height;
         expected.push_back(std::string(c.file) + "\t" + width + "x" + height);
-        links.push_back(std::string(c.file) + "\t" + c.file + "\tthumbs/" + Stem(c.file) + ".png");
+        // A card is no link: a click opens the viewer, where the files are.
+        links.push_back(std::string(c.file) + "\t\tthumbs/" + Stem(c.file) + ".png");
     }
     EXPECT_EQ(view.cards, expected);
     EXPECT_EQ(view.links, links);
@@ -193,7 +210,8 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
 
 // The search box (filled from #q= in the address) and the format filter, in a browser;
 // names from the database are text, whatever characters they hold; a search that finds
-// nothing says so; a long name wraps after "_", "." or "-", never inside a word.
+// nothing says so; a long name wraps after "_", "." or "-", never inside a word. Words
+// mean what -only patterns mean, letters compared after NFC and case folding.
 TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
 {
     if (!support::HostPythonAvailable())
@@ -202,11 +220,13 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
     const std::string tool = support::CopyToolInto(dir.path());
     std::filesystem::create_directory(dir / "vEvoVizo");
     std::ofstream(dir / "names.txt") << "1000\tRock & Roll's Caf\xC3\xA9\n1001\tstone_wall_with_moss_and_ivy-overgrown"
-                                        ".large\n1002\tROCK_moss\n1003\t<b>bold</b>\n";
+                                        ".large\n1002\tROCK_moss\n1003\t<b>bold</b>\n1005\trock_cliff_col\n"
+                                        "1006\tJ\xC3\xA9r\xC3\xB4me\n1007\tcube\xE2\x80\xAEgnp.exe\n";
     ASSERT_EQ(support::Run(SKYREND_PILK_BUILD_PATH, {dir / "names.txt", dir / "vEvoVizo/names.pilk"}).exitCode, 0);
+    const Image small = MakeImage(Describe(DXT1, 4, 4));
     WriteFile(dir / "n.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 8, 8)),
                                                 MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(RGBA8, 2, 2)),
-                                                MakeImage(Describe(BGR8, 2, 2))}));
+                                                MakeImage(Describe(BGR8, 2, 2)), small, small, small}));
     const support::RunResult run = support::Run(tool, {"-f", dir / "n.ipak", "-png", "-html", "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run;
     const std::string page = dir / "out/index.html";
@@ -219,27 +239,34 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
         const char* none;    // the message when nothing matches
     };
     const Filter filters[] = {
-        {"", nullptr, "5 of 5", "11111", ""},
-        {"rock", nullptr, "2 of 5", "10100", ""},
-        {"caf\xC3\x89", nullptr, "1 of 5", "10000", ""}, // non-ASCII, any case
-        {"& roll's", nullptr, "1 of 5", "10000", ""},
-        {"100", nullptr, "5 of 5", "11111", ""},          // keys
-        {"1004", nullptr, "1 of 5", "00001", ""},
-        {"nothing <b>", nullptr, "0 of 5", "00000", "No texture matches \"nothing <b>\""},
-        {"", "DXT1", "2 of 5", "10100", ""},
-        {"rock", "DXT5", "0 of 5", "00000", "No texture matches \"rock\" among the DXT5 textures"},
-        {"o", "RGBA8", "1 of 5", "00010", ""},
+        {"", nullptr, "8 of 8", "11111111", ""},
+        {"rock", nullptr, "3 of 8", "10100100", ""},
+        {"rock*", nullptr, "3 of 8", "10100100", ""},                 // the whole name, as -only
+        {"*_col", nullptr, "1 of 8", "00000100", ""},                 // the name without its extension
+        {"ro?k_*.dds", nullptr, "2 of 8", "00100100", ""},            // or the file's name
+        {"cliff rock", nullptr, "1 of 8", "00000100", ""},            // every word, in any order
+        {"je\xCC\x81ro\xCC\x82me", nullptr, "1 of 8", "00000010", ""}, // decomposed, found composed
+        {"caf\xC3\x89", nullptr, "1 of 8", "10000000", ""},           // non-ASCII, any case
+        {"& roll's", nullptr, "1 of 8", "10000000", ""},
+        {"100", nullptr, "8 of 8", "11111111", ""},                   // keys
+        {"1004", nullptr, "1 of 8", "00001000", ""},
+        {"nothing <b>", nullptr, "0 of 8", "00000000", "No texture matches \"nothing\" and \"<b>\""},
+        {"", "DXT1", "5 of 8", "10100111", ""},
+        {"rock", "DXT5", "0 of 8", "00000000", "No texture matches \"rock\" among the DXT5 textures"},
+        {"o", "RGBA8", "1 of 8", "00010000", ""},
     };
+    // The right-to-left override shows as a mark, and the name keeps its real end.
     const std::string names[] = {"Rock & Roll's Caf\xC3\xA9.dds", "stone_wall_with_moss_and_ivy-overgrown.large.dds",
-                                 "ROCK_moss.dds", "_b_bold__b_.dds", "1004.dds"};
-    const char* const sizes[] = {"8x8", "8x8", "4x4", "2x2", "2x2"};
+                                 "ROCK_moss.dds", "_b_bold__b_.dds", "1004.dds", "rock_cliff_col.dds",
+                                 "J\xC3\xA9r\xC3\xB4me.dds", "cubeU+202Egnp.exe.dds"};
+    const char* const sizes[] = {"8x8", "8x8", "4x4", "2x2", "2x2", "4x4", "4x4", "4x4"};
     for (const Filter& f : filters) {
         const BrowserView view = OpenInBrowser({page, f.query, f.format ? f.format : ""});
         EXPECT_EQ(view.other, std::vector<std::string>{}) << f.query;
         EXPECT_EQ(view.shown, std::string(f.shown) + " shown") << f.query;
         EXPECT_EQ(view.none, f.none) << f.query;
         std::vector<std::string> expected;
-        for (std::size_t i = 0; i < 5; ++i)
+        for (std::size_t i = 0; i < 8; ++i)
             if (f.visible[i] == '1')
                 expected.push_back(names[i] + "\t" + sizes[i]);
         EXPECT_EQ(view.cards, expected) << f.query << " " << (f.format ? f.format : "");
@@ -247,19 +274,20 @@ TEST(GalleryExport, SearchFromTheAddressAndFormatFilterInABrowser)
         EXPECT_EQ(view.hidden, std::vector<std::string>{}) << f.query;
     }
 
-    // The long name takes several lines of its card, each ending after a separator; names
-    // link to the pictures, with every character of a name that is not one in a URL encoded.
+    // The long name takes several lines of its card, each ending after a separator;
+    // thumbnails are found with every character of a name that is not one in a URL encoded.
     const BrowserView all = OpenInBrowser({page});
-    ASSERT_EQ(all.links.size(), 5u);
-    EXPECT_EQ(all.links[0], names[0] + "\tRock%20%26%20Roll%27s%20Caf%C3%A9.png\tthumbs/Rock%20%26%20Roll%27s%20Caf%C3%A9.png");
-    EXPECT_EQ(all.links[1], names[1] + "\tstone_wall_with_moss_and_ivy-overgrown.large.png\t"
-                                       "thumbs/stone_wall_with_moss_and_ivy-overgrown.large.png");
+    ASSERT_EQ(all.links.size(), 8u);
+    EXPECT_EQ(all.links[0], names[0] + "\t\tthumbs/Rock%20%26%20Roll%27s%20Caf%C3%A9.png");
+    EXPECT_EQ(all.links[1], names[1] + "\t\tthumbs/stone_wall_with_moss_and_ivy-overgrown.large.png");
     const auto wrapped = std::find_if(all.breaks.begin(), all.breaks.end(),
                                       [](const std::string& name) { return name.rfind("stone_", 0) == 0; });
     ASSERT_NE(wrapped, all.breaks.end()) << ::testing::PrintToString(all.breaks);
     for (const std::string& name : all.breaks)
         for (std::size_t at = name.find('|'); at != std::string::npos; at = name.find('|', at + 1))
-            EXPECT_NE(std::string("_.- ").find(name[at - 1]), std::string::npos) << name;
+            EXPECT_TRUE(std::string("_.- ").find(name[at - 1]) != std::string::npos ||
+                        name.compare(at + 1, 2, "U+") == 0) // or before a mark
+                << name;
 }
 
 // A page of an archive's size: the document holds only the cards near the view, while the
@@ -280,12 +308,12 @@ TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
     const std::vector<std::string> listed = CardNames(markup);
     ASSERT_EQ(listed.size(), 200u);
     EXPECT_EQ(listed.back(), std::to_string(FirstKey + 199) + ".dds");
-    EXPECT_NE(markup.find("These are the first 200 of 20000 textures, in archive order."), std::string::npos);
+    EXPECT_NE(markup.find("These are the first 200 of 20,000 textures, in archive order."), std::string::npos);
 
     const BrowserView plain = OpenInBrowser({page, "", "", "--no-scripts"});
     EXPECT_EQ(plain.other, std::vector<std::string>{});
-    EXPECT_EQ(plain.shown, "20000 textures");
-    EXPECT_EQ(plain.rest, "These are the first 200 of 20000 textures, in archive order. Allow scripts to see and "
+    EXPECT_EQ(plain.shown, "20,000 textures");
+    EXPECT_EQ(plain.rest, "These are the first 200 of 20,000 textures, in archive order. Allow scripts to see and "
                           "search all of them.");
     ASSERT_EQ(plain.cards.size(), 200u);
     EXPECT_EQ(plain.inDocument, 200u);
@@ -298,7 +326,7 @@ TEST(GalleryExport, TwentyThousandTexturesSearchedAndScrolledToTheEnd)
             matching.push_back(std::to_string(key) + ".dds\t4x4");
     const BrowserView view = OpenInBrowser({page, "", "", "--type", "99", "--scroll-end"});
     EXPECT_EQ(view.other, std::vector<std::string>{});
-    EXPECT_EQ(view.shown, std::to_string(matching.size()) + " of " + std::to_string(Count) + " shown");
+    EXPECT_EQ(view.shown, std::to_string(matching.size()) + " of 20,000 shown");
     ASSERT_FALSE(view.cards.empty());
     EXPECT_LT(view.inDocument, 200u);
     EXPECT_EQ(view.rest, "");
@@ -332,8 +360,9 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
     EXPECT_EQ(support::ListFiles(dir / "html"), written);
 
     const std::string page = ReadText(dir / "html/index.html");
-    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\" title=\"1011.tga\">1011.<wbr>tga</a>"), std::string::npos);
-    EXPECT_NE(page.find("<a class=\"thumb\" href=\"1000.png\"><img src=\"thumbs/1000.png\" width=\"32\" height=\"16\""),
+    EXPECT_NE(page.find("<a class=\"name\" href=\"1011.png\" title=\"1011.tga\"><bdi>1011.<wbr>tga</bdi></a>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<span class=\"thumb\"><img src=\"thumbs/1000.png\" width=\"32\" height=\"16\""),
               std::string::npos);
 }
 
@@ -410,7 +439,8 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
 {
     support::TempDir dir;
     WriteFile(dir / "base.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 8, 8)), MakeImage(Describe(DXT5, 4, 4))}));
-    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2))}));
+    WriteFile(dir / "patch.ipak", ArchiveOfImages({MakeImage(Describe(RGBA8, 2, 2)), MakeImage(Describe(DXT1, 4, 4)),
+                                                    MakeImage(Describe(DXT1, 8, 8))}));
     const std::string out = dir / "out";
     support::RunResult run =
         support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-o", out});
@@ -418,13 +448,16 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     const std::string top = (std::filesystem::path(out) / "index.html").string();
     EXPECT_NE(run.output.find("Archives Exported: 2 of 2\nGallery: " + top + "\n"), std::string::npos) << run;
     EXPECT_EQ(CardNames(ReadText(out + "/base/index.html")), (std::vector<std::string>{"1000.dds", "1001.dds"}));
-    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")), std::vector<std::string>{"1000.dds"});
-    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), std::vector<std::string>{"1000.png"});
+    EXPECT_EQ(CardNames(ReadText(out + "/patch/index.html")),
+              (std::vector<std::string>{"1000.dds", "1001.dds", "1002.dds"}));
+    EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), (std::vector<std::string>{"1000.png", "1001.png", "1002.png"}));
     const std::string runPage = ReadText(top);
-    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a><br><span "
+    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a> <span "
+                                          "class=\"folder\">in <bdi>base/</bdi></span><br><span "
                                           "class=\"meta\">Exported: 2 \xC2\xB7 Write failures: 0");
-    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a><br><span "
-                                           "class=\"meta\">Exported: 1 \xC2\xB7");
+    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a> <span "
+                                           "class=\"folder\">in <bdi>patch/</bdi></span><br><span "
+                                           "class=\"meta\">Exported: 3 \xC2\xB7");
     EXPECT_NE(base, std::string::npos) << runPage;
     EXPECT_LT(base, patch);
     // Each archive's page leads back to the run's page.
@@ -434,12 +467,17 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
         ASSERT_GT(view.page.size(), archivePage.size());
         EXPECT_EQ(view.page.substr(view.page.size() - archivePage.size()), archivePage);
         EXPECT_EQ(view.up, view.page.substr(0, view.page.size() - archivePage.size()) + "/index.html");
-        EXPECT_EQ(view.cards, std::vector<std::string>{"1000.dds\t2x2"});
+        EXPECT_EQ(view.cards, (std::vector<std::string>{"1000.dds\t2x2", "1001.dds\t4x4", "1002.dds\t8x8"}));
+        // The run's page searches every archive: this one is only in the second.
+        ExpectSessionPasses({"--run-page", top, "1002.dds"}, 3);
     }
 
     run = support::RunTool({"-f", dir / "base.ipak", "-l", "-html", "-only", "1001", "-o", dir / "only"});
     ASSERT_EQ(run.exitCode, 0) << run;
-    EXPECT_EQ(CardNames(ReadText(dir / "only/index.html")), std::vector<std::string>{"1001.dds"});
+    const std::string onlyPage = ReadText(dir / "only/index.html");
+    EXPECT_EQ(CardNames(onlyPage), std::vector<std::string>{"1001.dds"});
+    EXPECT_NE(onlyPage.find("Options: -l -html -only &quot;1001&quot;</p>\n<p class=\"options\">-only: 1 of 2 matched</p>"),
+              std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "only/thumbs"), std::vector<std::string>{"1001.png"});
 
     run = support::RunTool({"-f", dir / "base.ipak", "-f", dir / "patch.ipak", "-l", "-html", "-list", "-o",
@@ -448,6 +486,47 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
     EXPECT_EQ((run.output + run.errors).find("Gallery"), std::string::npos) << run;
     EXPECT_FALSE(std::filesystem::exists(dir / "list/index.html"));
     EXPECT_FALSE(std::filesystem::exists(dir / "list/base/index.html"));
+}
+
+} // namespace
+
+namespace {
+
+// The viewer by mouse, keyboard and address, on pages with and without -png; the list of
+// 1,000 cards by the keyboard alone.
+TEST(GalleryExport, ViewerAndKeyboardInABrowser)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+    support::TempDir dir;
+    WriteFile(dir / "v.ipak", ArchiveOfImages({MakeImage(Describe(DXT1, 64, 32, true)),
+                                                MakeImage(Describe(DXT5, 16, 16)), MakeImage(Describe(RGBA8, 8, 8))}));
+    ASSERT_EQ(support::RunTool({"-f", dir / "v.ipak", "-l", "-png", "-html", "-o", dir / "png"}).exitCode, 0);
+    ASSERT_EQ(support::RunTool({"-f", dir / "v.ipak", "-l", "-html", "-o", dir / "thumbs"}).exitCode, 0);
+    WriteFile(dir / "k.ipak", ArchiveOfImages(std::vector<Image>(1000, MakeImage(Describe(DXT1, 4, 4)))));
+    ASSERT_EQ(support::RunTool({"-f", dir / "k.ipak", "-l", "-html", "-o", dir / "many"}).exitCode, 0);
+    ExpectSessionPasses({"--viewer", dir / "png/index.html", dir / "thumbs/index.html", "--keyboard",
+                         dir / "many/index.html"},
+                        23);
+}
+
+// A list taller than browsers let an element be: at phone width (one column) the last
+// card is still reached. Under Wine every new file costs a look through its whole folder,
+// and under the address sanitizer every write is checked, so those runs take 15,000
+// textures: still past the height (about 12,800 cards in one column) the page maps.
+TEST(GalleryExport, LastOfAHundredThousandCardsReachedAtPhoneWidth)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+    constexpr std::size_t Count = 15000;
+#else
+    constexpr std::size_t Count = 100000;
+#endif
+    support::TempDir dir;
+    WriteFile(dir / "t.ipak", ArchiveOfImages(std::vector<Image>(Count, MakeImage(Describe(DXT1, 4, 4)))));
+    ASSERT_EQ(support::RunTool({"-f", dir / "t.ipak", "-l", "-html", "-o", dir / "out"}).exitCode, 0);
+    ExpectSessionPasses({"--tall", dir / "out/index.html"}, 3);
 }
 
 } // namespace

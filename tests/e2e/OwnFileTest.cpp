@@ -186,10 +186,10 @@ TEST(OwnFile, FilesNotWrittenAreNamed)
     EXPECT_NE(run.output.find("\n\n\n" + lines), std::string::npos) << run;
 
     const std::string page = Text(ReadFile(dir / "out/index.html"));
-    EXPECT_NE(page.find("[\"1000.dds\",0,0,0,8,8,0,8,8,1,1000,8,\"a folder has that name\"]"), std::string::npos)
+    EXPECT_NE(page.find("[\"1000.dds\",0,0,0,8,8,0,8,8,1,1000,8,0,0,\"a folder has that name\"]"), std::string::npos)
         << page;
-    EXPECT_NE(page.find("[\"1001.dds\",0,1,1,8,8,0,8,8,1,1001,0]"), std::string::npos);
-    EXPECT_NE(page.find("[\"1025.dds\",0,1,0,8,8,0,8,8,1,1025,8,\"a folder has that name\"]"), std::string::npos);
+    EXPECT_NE(page.find("[\"1001.dds\",0,1,1,8,8,0,8,8,1,1001,0,160,199]"), std::string::npos);
+    EXPECT_NE(page.find("[\"1025.dds\",0,1,0,8,8,0,8,8,1,1025,8,0,198,\"a folder has that name\"]"), std::string::npos);
     EXPECT_NE(page.find("<span class=\"meta\">Not written: a folder has that name</span>"), std::string::npos);
     EXPECT_EQ(support::ListFiles(dir / "out/thumbs"), std::vector<std::string>{"1001.png"});
 }

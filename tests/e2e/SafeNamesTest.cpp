@@ -97,12 +97,9 @@ TEST_P(DatabaseNames, FilesListingAndPageAgree)
     for (std::size_t i = 0; i < images.size(); ++i)
         EXPECT_EQ(ReadFile(dir / "out" + "/" + dds[i]).size(), 128 + images[i].DdsPayload().size()) << dds[i];
 
-    // The page links each picture twice (thumbnail and name) and shows its thumbnail.
+    // The page links each picture once (from its name) and shows its thumbnail.
     const std::string page = Text(ReadFile(dir / "out/index.html"));
-    std::vector<std::string> linked;
-    for (const std::string& png : pngs)
-        linked.insert(linked.end(), {png, png});
-    EXPECT_EQ(Links(page, "href"), linked);
+    EXPECT_EQ(Links(page, "href"), pngs);
     std::vector<std::string> shown;
     for (const std::string& png : pngs)
         shown.push_back("thumbs/" + png);

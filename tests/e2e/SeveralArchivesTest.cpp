@@ -171,7 +171,7 @@ TEST(SeveralArchives, NoArchiveNameLeadsOutOfTheOutputFolder)
     EXPECT_EQ(support::ListFiles(dir / "parent/out"), top);
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const std::string folder = dir / ("parent/out/" + folders[i]);
-        EXPECT_EQ(support::ListFiles(folder), (std::vector<std::string>{"1000.dds", "index.html", "thumbs"})) << folder;
+        EXPECT_EQ(support::ListFiles(folder), (std::vector<std::string>{"1000.dds", "index.html", "records.js", "thumbs"})) << folder;
         const Bytes dds = ReadFile(folder + "/1000.dds");
         EXPECT_EQ(Bytes(dds.begin() + std::min<std::size_t>(dds.size(), 128), dds.end()), payloads[i]) << folder;
     }

@@ -18,6 +18,16 @@ TEST(GalleryMarkup, NamesMayBreakAfterTheirSeparatorsOnly)
     EXPECT_EQ(BreakableName("a-b<c>_"), "a-<wbr>b&lt;c&gt;_<wbr>");
     EXPECT_EQ(BreakableName("plain"), "plain");
     EXPECT_EQ(BreakableName(""), "");
+    // What would show nothing, or turn the rest of the name around, shows as a mark.
+    EXPECT_EQ(BreakableName("cube\xE2\x80\xAEgnp.exe"),
+              "cube<span class=\"mark\">U+202E</span>gnp.<wbr>exe");
+    EXPECT_EQ(BreakableName("a\tb\xE2\x80\x8B\xF3\xA0\x80\x81"),
+              "a<span class=\"mark\">U+0009</span>b<span class=\"mark\">U+200B</span><span "
+              "class=\"mark\">U+E0001</span>");
+    EXPECT_EQ(GroupedNumber(0), "0");
+    EXPECT_EQ(GroupedNumber(999), "999");
+    EXPECT_EQ(GroupedNumber(1000), "1,000");
+    EXPECT_EQ(GroupedNumber(1234567), "1,234,567");
 }
 
 GalleryCard Card(const std::string& name, const std::string& format)
@@ -57,18 +67,18 @@ TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
               std::string::npos);
     EXPECT_NE(page.find("Options: -n -html"), std::string::npos);
     const std::size_t first = page.find(
-        "<li class=\"card\" data-key=\"1234\" data-format=\"DXT1\"><a class=\"thumb\" "
-        "href=\"%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.dds\"><img "
+        "<li class=\"card\" data-key=\"1234\" data-format=\"DXT1\"><span class=\"thumb\"><img "
         "src=\"thumbs/%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.png\" width=\"64\" height=\"32\" "
-        "loading=\"lazy\" decoding=\"async\" alt=\"\"></a>");
+        "loading=\"lazy\" decoding=\"async\" alt=\"\"></span><a class=\"name\" "
+        "href=\"%3Cimg%20src%3Dx%20onerror%3Dalert%281%29%3E%26%27.dds\"");
     EXPECT_NE(first, std::string::npos) << page;
-    EXPECT_NE(page.find("title=\"&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds\">&lt;img src=x "
-                        "onerror=alert(1)&gt;&amp;&#39;.<wbr>dds</a><span class=\"meta\">DXT1 \xC2\xB7 "
+    EXPECT_NE(page.find("title=\"&lt;img src=x onerror=alert(1)&gt;&amp;&#39;.dds\"><bdi>&lt;img src=x "
+                        "onerror=alert(1)&gt;&amp;&#39;.<wbr>dds</bdi></a><span class=\"meta\">DXT1 \xC2\xB7 "
                         "128 \xC3\x97 64 \xC2\xB7 8 levels \xC2\xB7 key 1234</span><span><span class=\"tag\">cube "
                         "map</span><span class=\"tag\">alpha removed</span></span></li>"),
               std::string::npos);
     const std::size_t second = page.find("<span class=\"thumb none\">no thumbnail</span><a class=\"name\" "
-                                         "href=\"rock.png\" title=\"rock.dds\">rock.<wbr>dds</a><span class=\"meta\">DXT5 \xC2\xB7 128 "
+                                         "href=\"rock.png\" title=\"rock.dds\"><bdi>rock.<wbr>dds</bdi></a><span class=\"meta\">DXT5 \xC2\xB7 128 "
                                          "\xC3\x97 64 \xC2\xB7 1 level");
     EXPECT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
@@ -77,6 +87,8 @@ TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
     EXPECT_NE(page.find("<div class=\"tools\" id=\"tools\" hidden>"), std::string::npos);
     EXPECT_NE(page.find("<option value=\"DXT1\">DXT1</option><option value=\"DXT5\">DXT5</option></select>"),
               std::string::npos);
+    // The script folds letters with the tool's own table.
+    EXPECT_NE(page.find("var FoldTable = [65,26,1,32,"), std::string::npos);
     // Nothing is fetched from elsewhere.
     EXPECT_EQ(page.find("http"), std::string::npos);
 }
@@ -92,18 +104,20 @@ TEST(GalleryMarkup, WithoutTheDatabaseThereIsNoLinkedCount)
 
     heading.RunPage = "../index.html";
     EXPECT_NE(GalleryPageText(heading, {}).find("<p class=\"up\"><a href=\"../index.html\">"), std::string::npos);
-    EXPECT_NE(page.find("<ul id=\"cards\">\n</ul>"), std::string::npos);
+    EXPECT_NE(page.find("<ul id=\"cards\">\n</ul>\n<p class=\"none\" id=\"none\">No texture on this page.</p>"),
+              std::string::npos);
 }
 
 TEST(GalleryMarkup, TopPageLinksEachArchivesPageWithItsCounts)
 {
     const std::string page = GalleryTopPageText({{"a.ipak", "a", {5, 0, 0, 0, false}},
                                                  {"R&D's #2.ipak", "R&D's #2/", {7, 3, 1, 2, true}}});
-    const std::size_t first = page.find("<a class=\"name\" href=\"a/index.html\">a.ipak</a><br><span "
-                                        "class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
+    const std::size_t first = page.find("<li data-folder=\"a/\"><a class=\"name\" href=\"a/index.html\">a.ipak</a> "
+                                        "<span class=\"folder\">in <bdi>a/</bdi></span><br><span class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
                                         "decodable: 0</span>");
-    const std::size_t second = page.find("<a class=\"name\" href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s "
-                                         "#2.ipak</a><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
+    const std::size_t second = page.find("<li data-folder=\"R%26D%27s%20%232/\"><a class=\"name\" "
+                                         "href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s #2.ipak</a> <span "
+                                         "class=\"folder\">in <bdi>R&amp;D&#39;s #2/</bdi></span><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
                                          "Write failures: 1 \xC2\xB7 Not decodable: 2</span>");
     EXPECT_NE(first, std::string::npos) << page;
     EXPECT_NE(second, std::string::npos) << page;

@@ -50,7 +50,9 @@ TEST(GalleryRecords, ShortFormsForTheUsualUrlsAndUrlsOtherwise)
     flagged.NormalMap = true;
     flagged.AlphaRemoved = true;
     flagged.CubeMap = true;
-    // A texture not written: flag 8, and its reason after the flags.
+    flagged.FileBytes = 12345678901;
+    flagged.PictureBytes = 17;
+    // A texture not written: flag 8, and its reason last.
     GalleryCard notWritten = Card("full.dds", "full.dds", "", "DXT1");
     notWritten.NotWritten = "disk </script>";
     const std::string json = GalleryRecordsJson(
@@ -59,12 +61,12 @@ TEST(GalleryRecords, ShortFormsForTheUsualUrlsAndUrlsOtherwise)
          Card("noext", "elsewhere/y.png", "t/<z>.png", "DXT5"), notWritten},
         {"DXT1", "DXT5", "Normal"});
     EXPECT_EQ(json, "{\"formats\":[\"DXT1\",\"DXT5\",\"Normal\"],\"cards\":[\n"
-                    "[\"rock.dds\",0,1,1,64,32,0,128,64,8,4294967295,0],\n"
-                    "[\"x.dds\",0,0,1,64,32,1,128,64,8,4294967295,0],\n"
-                    "[\"Caf\xC3\xA9.dds\",\"Caf%C3%A9.dds\",1,1,64,32,0,128,64,8,4294967295,0],\n"
-                    "[\"a b#1.tga\",\"a%20b%231.tga\",0,0,64,32,2,128,64,8,4294967295,7],\n"
-                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0],\n"
-                    "[\"full.dds\",0,0,0,64,32,0,128,64,8,4294967295,8,\"disk \\u003c/script\\u003e\"]\n]}");
+                    "[\"rock.dds\",0,1,1,64,32,0,128,64,8,4294967295,0,0,0],\n"
+                    "[\"x.dds\",0,0,1,64,32,1,128,64,8,4294967295,0,0,0],\n"
+                    "[\"Caf\xC3\xA9.dds\",\"Caf%C3%A9.dds\",1,1,64,32,0,128,64,8,4294967295,0,0,0],\n"
+                    "[\"a b#1.tga\",\"a%20b%231.tga\",0,0,64,32,2,128,64,8,4294967295,7,12345678901,17],\n"
+                    "[\"noext\",0,\"elsewhere/y.png\",\"t/%3Cz%3E.png\",64,32,1,128,64,8,4294967295,0,0,0],\n"
+                    "[\"full.dds\",0,0,0,64,32,0,128,64,8,4294967295,8,0,0,\"disk \\u003c/script\\u003e\"]\n]}");
     EXPECT_EQ(GalleryRecordsJson({}, {}), "{\"formats\":[],\"cards\":[\n]}");
 }
 
@@ -80,9 +82,19 @@ TEST(GalleryRecords, PageHoldsEveryCardAndListsTheFirstInItsMarkup)
     EXPECT_NE(page.find("title=\"t199.dds\""), std::string::npos);
     EXPECT_EQ(page.find("title=\"t200.dds\""), std::string::npos);
     EXPECT_NE(page.find("<p class=\"rest\" id=\"rest\">These are the first 200 of 250 textures"), std::string::npos);
-    EXPECT_NE(page.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0]"), std::string::npos);
+    // The records in the page; nothing in a name can end their element.
+    EXPECT_NE(page.find("[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
     EXPECT_NE(page.find("[\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""),
               std::string::npos);
+    const std::string records = GalleryRecordsScript(cards);
+    // One string literal for JSON.parse: its backslashes, quotes and line ends escaped.
+    EXPECT_EQ(records.rfind("window.galleryRecords = JSON.parse('{\"formats\":[\"DXT1\"],\"cards\":[\\n", 0), 0u);
+    EXPECT_EQ(records.substr(records.size() - 8), "\\n]}');\n");
+    EXPECT_NE(records.find(",\\n[\"t200.dds\",0,0,0,64,32,0,128,64,8,4294967295,0,0,0]"), std::string::npos);
+    EXPECT_NE(records.find("[\"\\\\u003c/script\\\\u003e\\\\u003cscript\\\\u003ealert(1)\\\\u003c/script\\\\u003e\""),
+              std::string::npos);
+    cards[0].FileName = "it's\\";
+    EXPECT_NE(GalleryRecordsScript(cards).find("[\"it\\'s\\\\\\\\\""), std::string::npos);
     EXPECT_EQ(page.find("<script>alert"), std::string::npos);
     EXPECT_EQ(page.find("</script><script>"), std::string::npos);
 
