@@ -512,13 +512,13 @@ TEST(GalleryExport, ViewerAndKeyboardInABrowser)
 
 // A list taller than browsers let an element be: at phone width (one column) the last
 // card is still reached. Under Wine every new file costs a look through its whole folder,
-// and under the address sanitizer every write is checked, so those runs take 15,000
+// and under the sanitizers every write is checked, so those runs take 15,000
 // textures: still past the height (about 12,800 cards in one column) the page maps.
 TEST(GalleryExport, LastOfAHundredThousandCardsReachedAtPhoneWidth)
 {
     if (!support::HostPythonAvailable())
         GTEST_SKIP() << "the host's browser cannot be run from here";
-#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     constexpr std::size_t Count = 15000;
 #else
     constexpr std::size_t Count = 100000;
