@@ -50,11 +50,18 @@ class Page:
     def js(self, expression):
         return self.tools.evaluate(self.session, expression, timeout=SECONDS * 1000)
 
-    def wait(self, expression, what):
-        """Polls until the expression is truthy; its value, or RuntimeError naming `what`."""
+    def wait(self, expression, what, navigating=False):
+        """Polls until the expression is truthy; its value, or RuntimeError naming `what`.
+        While `navigating`, a page that is being replaced (the evaluation lost its document,
+        or met the next one before its scripts ran) counts as not yet."""
         deadline = time.monotonic() + SECONDS
         while True:
-            value = self.js(expression)
+            try:
+                value = self.js(expression)
+            except RuntimeError:
+                if not navigating or time.monotonic() > deadline:
+                    raise
+                value = None
             if value:
                 return value
             if time.monotonic() > deadline:
@@ -64,7 +71,7 @@ class Page:
     def open(self, url, ready="!!document.getElementById('cards')"):
         self.call("Page.navigate", url=url)
         self.wait("document.readyState === 'complete' && %s && location.href === %s" % (ready, json.dumps(url)),
-                  "the page at " + url)
+                  "the page at " + url, navigating=True)
         self.frames()
 
     def frames(self):
@@ -288,7 +295,7 @@ def run_page_checks(tools, checks, page_path, name):
                      " : null; })()", "hits on the run's page")
     checks.check("the run's page finds the texture", len(hits), 1)
     page.click("#hits a")
-    state = page.wait(VIEWER_STATE + " !== 'closed' && " + VIEWER_STATE, "the hit to open its viewer")
+    state = page.wait(VIEWER_STATE + " !== 'closed' && " + VIEWER_STATE, "the hit to open its viewer", navigating=True)
     checks.check("its link opens the archive's page with the texture in the viewer", state.split("|")[0], name)
 
 
