@@ -7,7 +7,8 @@
 #   bench         what scripts/bench.sh needs (libdeflate, which the pictures' deflate is timed against)
 #   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads)
 # Every build compiles ISA-L from Debian's source package: dpkg-dev unpacks it (and brings
-# patch, which applies the project's fix), nasm assembles it.
+# patch, which applies the project's fix), nasm assembles it. The -view server's HTTP library,
+# cpp-httplib, is one header taken from Debian's source package the same way (cmake/CppHttplib.cmake).
 #   windows-test  that, and Wine with the GoogleTest sources and zlib to build and run the suite for Windows
 #   package       what scripts/package.sh needs beyond the builds
 set -euo pipefail

@@ -58,11 +58,12 @@ void AppendCard(std::string& page, const GalleryCard& card)
     const std::string link = EscapeHtml(PathToUrl(card.LinkName));
     page += "<li class=\"card\" data-key=\"" + std::to_string(card.Key) + "\" data-format=\"" +
             EscapeHtml(card.Format) + "\">";
-    if (card.ThumbName.empty()) {
+    const std::string thumb = card.ThumbUrl.empty() ? PathToUrl(card.ThumbName) : card.ThumbUrl;
+    if (thumb.empty()) {
         page += "<span class=\"thumb none\">no thumbnail</span>";
     } else {
         page += std::string("<span class=\"thumb") + (card.NormalMap ? " opaque" : "") + "\"><img src=\"" +
-                EscapeHtml(PathToUrl(card.ThumbName)) + "\" width=\"" + std::to_string(card.ThumbWidth) +
+                EscapeHtml(thumb) + "\" width=\"" + std::to_string(card.ThumbWidth) +
                 "\" height=\"" + std::to_string(card.ThumbHeight) +
                 "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></span>";
     }
@@ -188,7 +189,8 @@ std::string PathToUrl(std::string_view path)
     return url;
 }
 
-std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards)
+std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards,
+                            const GalleryLive* live)
 {
     const std::vector<std::string> formats = GalleryFormats(cards);
     const std::size_t listed = std::min(cards.size(), StaticCardCount);
@@ -218,7 +220,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     page += "</main>\n";
     // The records in the page itself: a browser reads them from an element far faster than
     // from a script file of the same size. records.js beside it is for the run's page.
-    page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats) + "</script>\n";
+    page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats, live) + "</script>\n";
     AppendScript(page, {GalleryViewerScript, GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
