@@ -15,7 +15,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config liblzo2-dev dpkg-dev nasm)
 case "${1:-build}" in
   build) ;;
-  test) packages+=(unicode-data zlib1g-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
+  test) packages+=(unicode-data nodejs zlib1g-dev libgtest-dev googletest python3-pil python3-numpy openimageio-tools clang libclang-rt-14-dev chromium) ;;
   bench) packages+=(libdeflate-dev libbenchmark-dev valgrind time libstb-dev libsquish-dev ufoai-textures unzip) ;;
   docs) packages+=(openimageio-tools imagemagick fonts-dejavu-core chromium) ;;
   windows) packages+=(g++-mingw-w64-x86-64-posix) ;;
