@@ -18,9 +18,8 @@ case "${1:-}" in
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
 
+# Also fetches the Debian source packages the build compiles into debian-sources/, once.
 "$root/scripts/install-deps.sh" "$deps"
-# ISA-L is compiled in from Debian's source package, which the configure fetches into
-# $build/sources the first time (cmake/IsaL.cmake).
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS="$tests" >/dev/null

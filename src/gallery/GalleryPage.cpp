@@ -20,7 +20,9 @@ void AppendHead(std::string& page, const std::string& title)
             "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<title>";
     page += EscapeHtml(title);
     page += "</title>\n";
+    page += "<style>\n";
     page += GalleryStyle;
+    page += "</style>\n";
     page += "</head>\n<body>\n";
 }
 

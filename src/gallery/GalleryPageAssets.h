@@ -1,10 +1,11 @@
 // What every gallery page carries inside itself besides its markup: the style, and the
-// script that shows the cards of the page's records (see GalleryRecords.h). The page puts
-// the scripts, in this order, into one function after the fold table (GalleryFoldTable.h)
-// as `FoldTable`: they share its scope.
+// script that shows the cards of the page's records (see GalleryRecords.h). Each is a file
+// of src/gallery/web, built into the executable as it stands (cmake/EmbedText.cmake). The
+// page puts the scripts, in this order, into one function after the fold table
+// (GalleryFoldTable.h) as `FoldTable`: they share its scope.
 #pragma once
 
-// A <style> element.
+// The style sheet, for a <style> element.
 extern const char* const GalleryStyle;
 // fold(), wildcardMatch(), searchWords(), matchesAll(): searching as -only matches.
 extern const char* const GallerySearchScript;

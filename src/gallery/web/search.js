@@ -1,9 +1,6 @@
-#include "gallery/GalleryPageAssets.h"
-
 // Search words mean what -only patterns mean: a word with "*" or "?" must match the whole
 // name (as foundation/Wildcard does), any other word is found anywhere in it; letters are
 // compared after NFC and the tool's case folding (FoldTable, written with the page).
-const char* const GallerySearchScript = R"(
 var foldMap = null;
 var AsciiOnly = /^[\x00-\x7f]*$/;
 function fold(text) {
@@ -58,4 +55,3 @@ function matchesAll(words, stem, file, key) {
   return true;
 }
 function grouped(n) { return String(n).replace(/\B(?=(\d{3})+(?!\d))/g, ','); }
-)";

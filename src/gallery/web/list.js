@@ -1,9 +1,6 @@
-#include "gallery/GalleryPageAssets.h"
-
 // The list of cards: only those near the view are in the document, each kept while it is
 // drawn (so focus stays on it), placed by its position alone; the keyboard moves among
 // all of them; search, sort and filters are kept in the address.
-const char* const GalleryListScript = R"(
 var CardWidth = 180, CardHeight = 300, Gap = 12, Edge = 16, ThumbHeight = 160, RowHeight = CardHeight + Gap;
 // Browsers stop growing an element somewhere past 17 million pixels: a list taller than this
 // is drawn in a scroll range of this height, mapped onto the whole list.
@@ -361,4 +358,3 @@ if (rest) rest.hidden = true;
 $('tools').hidden = false;
 shown.setAttribute('role', 'status');
 fromAddress();
-)";

@@ -1,9 +1,6 @@
-#include "gallery/GalleryPageAssets.h"
-
 // The viewer: one texture over the gallery, at the largest picture there is, with zoom,
 // pan, background and channel; its facts and files beside it. Pictures come from the disk,
 // where a canvas cannot read their pixels, so channels are SVG colour matrices.
-const char* const GalleryViewerScript = R"(
 var viewer = null, viewerIndex = -1, viewerPushed = false, stageBox, picture, viewerInfo, viewerLine;
 var zoomButtons = [], prevButton, nextButton, closeButton, backgroundSelect, channelSelect, copyStatus;
 var zoom = 0, scale = 1, panX = 0, panY = 0, pictureWidth = 1, pictureHeight = 1, drag = null;
@@ -264,4 +261,3 @@ function trapFocus(e) {
   if (e.shiftKey && document.activeElement === first) { e.preventDefault(); last.focus(); }
   else if (!e.shiftKey && document.activeElement === last) { e.preventDefault(); first.focus(); }
 }
-)";

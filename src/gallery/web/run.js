@@ -1,8 +1,5 @@
-#include "gallery/GalleryPageAssets.h"
-
 // The run's page: each archive's records.js is loaded in turn (a page opened from the disk
 // may load scripts where it may not fetch), each setting window.galleryRecords.
-const char* const GalleryRunScript = R"(
 var MaxHits = 500, Thumbnails = 4;
 var search = document.getElementById('q'), shown = document.getElementById('shown');
 var hitList = document.getElementById('hits');
@@ -91,4 +88,3 @@ search.addEventListener('input', function () {
 var typed = /^#q=(.*)$/.exec(location.hash);
 if (typed) { try { search.value = decodeURIComponent(typed[1]); } catch (e) { search.value = typed[1]; } }
 loadRecords(0);
-)";
