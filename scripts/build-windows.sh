@@ -32,7 +32,7 @@ fi
 for exe in "$build/Pell_Skyrend_iPak.exe" "$build/pilk-build.exe"; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ws2_32.dll) ;;
       *) echo "$exe needs $dll, which Windows does not ship" >&2; exit 1 ;;
     esac
   done

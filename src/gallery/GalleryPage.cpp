@@ -223,7 +223,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     // The records in the page itself: a browser reads them from an element far faster than
     // from a script file of the same size. records.js beside it is for the run's page.
     page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats, live) + "</script>\n";
-    AppendScript(page, {GalleryViewerScript, GalleryListScript});
+    AppendScript(page, {GalleryViewerScript, GalleryLiveScript, GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
 }

@@ -61,7 +61,8 @@ class Server:
 
     def __init__(self, tool, archive, work, extra=()):
         self.work = work
-        self.process = subprocess.Popen(command(tool, ["-view", "-nobrowser", "-l", *extra, archive]),
+        archives = archive if isinstance(archive, list) else [archive]
+        self.process = subprocess.Popen(command(tool, ["-view", "-nobrowser", "-l", *extra, *archives]),
                                         cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT, env=dict(os.environ, NO_COLOR="1"))
         self.lines = []
@@ -465,10 +466,58 @@ def check_browser(tool, archive, work):
             finally:
                 other.terminate()
                 other.wait(30)
-        print("ok browser: the page and its %s thumbnails; pixels read in the page equal the exported files;"
-              " another origin refused" % shown)
     finally:
         server.stop()
+    check_archive_filter(chromium, tool, archive, work)
+    print("ok browser: the page and its %s thumbnails; pixels read in the page equal the exported files;"
+          " another origin refused; the filter by archive and the archive in the address" % shown)
+
+
+def wait_for(tools, session, expression, what):
+    deadline = time.monotonic() + 60
+    while True:
+        try:
+            value = tools.evaluate(session, expression)
+        except RuntimeError:
+            value = None
+        if value:
+            return value
+        expect(time.monotonic() < deadline, "%s did not happen" % what)
+        time.sleep(0.1)
+
+
+def check_archive_filter(chromium, tool, archive, work):
+    """Two archives holding the same keys: one list, a filter by archive, and an address
+    that names the archive of a key found in both."""
+    second = os.path.join(work, "second.ipak")
+    with open(archive, "rb") as source, open(second, "wb") as copy:
+        copy.write(source.read())
+    server = Server(tool, [archive, second], work)
+    try:
+        data = server.records()
+        count = len(data["cards"])
+        expect(data["archives"] == [os.path.basename(archive), "second.ipak"] and
+               data["archive"] == [0] * (count // 2) + [1] * (count // 2), "the records' archives: %s" % data["archives"])
+        with chromium.headless() as tools:
+            session = tools.open_page()
+            tools.call("Page.navigate", session, url=server.address)
+            wait_for(tools, session, "document.getElementById('archive') && document.getElementById('shown').textContent"
+                     " === '%d of %d shown'" % (count, count), "the page with both archives")
+            tools.evaluate(session, "(function () { var s = document.getElementById('archive'); s.value = '1';"
+                           " s.dispatchEvent(new Event('change')); return true; })()")
+            wait_for(tools, session, "document.getElementById('shown').textContent === '%d of %d shown'" % (count // 2, count),
+                     "the filter by archive")
+            labels = tools.evaluate(session, "Array.prototype.map.call(document.querySelectorAll('#cards > .card'),"
+                                    " function (c) { return c.getAttribute('aria-label'); })")
+            expect(labels and all(label.endswith(", in second.ipak") for label in labels), "cards shown: %s" % labels[:3])
+            expect(tools.evaluate(session, "location.hash") == "#archive=1", "the address keeps the filter")
+            tools.call("Page.navigate", session, url="http://127.0.0.1:%d/#t=%d&a=1" % (server.port, data["cards"][0][10]))
+            shown = wait_for(tools, session, "(function () { var v = document.querySelector('[role=dialog]');"
+                             " return v && !v.hidden && location.hash; })()", "the viewer from the address")
+            expect(shown == "#t=%d&a=1" % data["cards"][0][10], "the viewer's address is %s" % shown)
+    finally:
+        server.stop()
+        os.remove(second)
 
 
 CHECKS = {"pixels": check_pixels, "guard": check_guard, "abuse": check_abuse, "stop": check_stop,
