@@ -204,7 +204,13 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
         page += "<p class=\"up\"><a href=\"" + EscapeHtml(PathToUrl(heading.RunPage)) +
                 "\">\xE2\x86\x90 All archives of this run</a></p>\n";
     page += "<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
-    page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
+    // Served by -view nothing was exported: the page counts what it shows.
+    const std::string summary = live == nullptr ? CountsText(heading.Counts)
+                                                : GroupedNumber(cards.size()) + " textures in " +
+                                                      GroupedNumber(live->Archives.size()) +
+                                                      (live->Archives.size() == 1 ? " archive" : " archives") +
+                                                      " \xC2\xB7 nothing exported";
+    page += "<p class=\"summary\">" + summary + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
     if (!heading.Selection.empty())

@@ -1,5 +1,6 @@
 #include "view/ViewServer.h"
 
+#include "platform/Sockets.h"
 #include "view/RequestGuard.h"
 #include "texture/AlphaRemoval.h"
 #include "view/TextureLevels.h"
@@ -220,6 +221,8 @@ void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Re
 void ViewServer::Impl::Route()
 {
     http.new_task_queue = [] { return new BoundedConnectionPool(); };
+    http.set_socket_options(
+        [](socket_t socket) { Platform::MakeListeningSocketExclusive(static_cast<std::intptr_t>(socket)); });
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
         return Guard(request, response);
     });

@@ -122,6 +122,9 @@ class Server:
             self.process.kill()
             status = self.process.wait()
         self.reader.join(10)
+        # A sanitizer build says what it found on the way out.
+        reports = [line for line in self.lines if "Sanitizer" in line or "runtime error:" in line]
+        expect(not reports, "the server's sanitizer reported:\n" + "\n".join(self.lines))
         return status
 
 
@@ -303,6 +306,17 @@ def check_guard(tool, archive, work):
                 expect(status in (400, 404, 405), "%s / answered %d" % (method, status))
         addresses = listening_addresses(port)
         expect(addresses == ["0100007F"], "listening on %s" % addresses)
+        # No other program may bind over it and take its connections.
+        with socket.socket() as thief:
+            thief.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            if hasattr(socket, "SO_REUSEPORT"):
+                thief.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+            try:
+                thief.bind(("127.0.0.1", port))
+                taken = True
+            except OSError:
+                taken = False
+            expect(not taken, "another socket could bind the server's port")
         print("ok guard: token, cookie, Host, Origin and fetch-site rules; no CORS; listening on 127.0.0.1 only")
     finally:
         server.stop()
