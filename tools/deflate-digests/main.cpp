@@ -8,7 +8,7 @@
 // every process (Wine without address randomisation). scripts/deflate-repeatability.sh runs
 // it in many processes and counts the runs whose lines differ.
 //   deflate-digests FOLDER [--megabytes N]
-#include "ipak/IwiHeader.h"
+#include "DdsPicture.h"
 #include "png/PngEncoder.h"
 #include "texture/Picture.h"
 
@@ -29,36 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::uint32_t Le32(const unsigned char* p)
-{
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-
-// The picture of a .dds's first level; false for other formats and short files.
-bool LoadPicture(const std::filesystem::path& path, Picture& picture)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (file.size() < 128 || std::memcmp(file.data(), "DDS ", 4) != 0)
-        return false;
-    IwiHeader header{};
-    header.Height = static_cast<std::int16_t>(Le32(&file[12]));
-    header.Width = static_cast<std::int16_t>(Le32(&file[16]));
-    const char* fourCC = reinterpret_cast<const char*>(&file[84]);
-    if (std::memcmp(fourCC, "DXT1", 4) == 0)
-        header.Format = FormatDXT1;
-    else if (std::memcmp(fourCC, "DXT3", 4) == 0)
-        header.Format = FormatDXT3;
-    else if (std::memcmp(fourCC, "DXT5", 4) == 0)
-        header.Format = FormatDXT5;
-    else
-        return false;
-    const std::uint64_t top = PictureSourceBytes(header);
-    if (top == 0 || 128 + top > file.size())
-        return false;
-    return BuildTexturePicture(header, file.data() + 128 + top, top, false, picture);
-}
 
 // The encoder's levels with their default buffers (src/png/PngEncoder.cpp).
 struct Level {
@@ -104,11 +74,7 @@ int main(int argc, char** argv)
     for (int i = 2; i + 1 < argc; i += 2)
         if (std::strcmp(argv[i], "--megabytes") == 0)
             megabytes = std::atof(argv[i + 1]);
-    std::vector<std::filesystem::path> files;
-    for (const auto& item : std::filesystem::directory_iterator(argv[1]))
-        if (item.path().extension() == ".dds")
-            files.push_back(item.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files = DdsFilesIn(argv[1]);
 
     std::random_device device;
     std::mt19937_64 random(device() ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -126,7 +92,7 @@ int main(int argc, char** argv)
     for (const auto& path : files) {
         if (pictureBytes / 1e6 >= megabytes)
             break;
-        if (!LoadPicture(path, picture))
+        if (!LoadDdsPicture(path, picture))
             continue;
         ++pictures;
         pictureBytes += picture.Pixels.size();
