@@ -6,6 +6,7 @@
 #include "platform/windows/Utf16.h"
 
 #include <new>
+#include <iterator>
 #include <windows.h>
 
 namespace Platform {
@@ -155,8 +156,10 @@ FileHandle CreateForWriting(const char* path)
     // something does is it removed and the creation tried again.
     const std::wstring wide = SystemPath(path);
     const auto create = [&] {
-        return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        // Sharing delete lets the interruption handler remove a temporary that is still
+        // open (a close pool holds many): the system removes it when the last handle goes.
+        return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     HANDLE handle = create();
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
@@ -182,13 +185,32 @@ bool WriteBytes(FileHandle file, const void* data, std::size_t count)
     return true;
 }
 
+// A file that another program holds open (an image viewer, an indexer, a virus scanner)
+// refuses the replacing rename as a sharing violation or as access denied, and such a
+// program lets go within moments: the rename is tried again for about a second, as git
+// for Windows does. A folder or a read-only file under the name refuses for good.
 bool RenameReplacing(const char* from, const char* to)
 {
-    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const std::wstring source = SystemPath(from);
+    const std::wstring target = SystemPath(to);
+    constexpr DWORD Pauses[] = {1, 5, 10, 25, 50, 100, 150, 200, 200, 250};
+    for (std::size_t attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
         lastError = GetLastError();
-        return false;
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool mayLetGo = (lastError == ERROR_SHARING_VIOLATION || lastError == ERROR_ACCESS_DENIED) &&
+                              attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+        if (!mayLetGo)
+            return false;
+        if (attempt == std::size(Pauses)) {
+            // A plain, writable file that still refuses: another program has it open.
+            lastError = ERROR_SHARING_VIOLATION;
+            return false;
+        }
+        Sleep(Pauses[attempt]);
     }
-    return true;
 }
 
 bool RemoveFile(const char* path)
