@@ -14,7 +14,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Pell {
@@ -24,7 +23,7 @@ struct CloseFailure {
     std::int32_t Entry = -1;  // the number the file was handed over with
     std::uint32_t Kind = 0;   // the caller's kind of output, given back as it was given
     std::string FinalPath;
-    std::string Reason;       // OutputFile::FailureReason
+    const char* Reason = "";  // OutputFile::FailureReason: words that live as long as the process
 };
 
 class ClosePool {
@@ -76,6 +75,8 @@ private:
 
     // Called by a file of the pool once it is in place or removed.
     void Released(const std::string& nameKey);
+    bool NameBusy(const std::string& nameKey) const;
+    void MarkBusy(const std::string& nameKey, bool busy);
     bool TakeRunnable(Job& job);
     // `untilEmpty`: the caller's own thread, working for a pool that could start none.
     void Work(bool untilEmpty);
@@ -86,11 +87,15 @@ private:
     std::condition_variable workQueued_; // the pool's threads wait here
     std::condition_variable changed_;    // a file in place or removed: Create and Drain wait here
     std::deque<Job> queued_;
-    // Final names whose file is being closed or renamed: a later file of the same name
-    // waits in the queue until it is in place.
-    std::unordered_set<std::string> busyNames_;
-    // Files in hand by final name, for the temporary names.
-    std::unordered_map<std::string, unsigned> inHandByName_;
+    // Files in hand by final name, for the temporary names; Busy while one of them is being
+    // closed or renamed, when a later file of the same name waits in the queue until it is
+    // in place. A name's record is made by Create, so a hand-over allocates nothing that
+    // could fail after the file counts as unfinished (Drain would wait for it forever).
+    struct NameInHand {
+        unsigned Files = 0;
+        bool Busy = false;
+    };
+    std::unordered_map<std::string, NameInHand> inHandByName_;
     std::vector<std::thread> threads_;
     std::vector<CloseFailure> failures_;
     unsigned inHand_ = 0;
