@@ -31,25 +31,33 @@ ClosePool::~ClosePool()
         thread.join();
 }
 
+// Counts one more file in hand under `key`, once the bound allows; false when memory for
+// its records ran out. `writer` is not 0 when another file of the name is in hand.
+bool ClosePool::Admit(const std::string& key, std::uint64_t& writer)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
+    try {
+        // Room for this file's failure, should it fail once handed over.
+        failures_.reserve(failures_.size() + inHand_ + 1);
+        if (inHandByName_[key].Files++ > 0)
+            writer = ++writers_;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ++inHand_;
+    mostInHand_ = std::max(mostInHand_, inHand_);
+    return true;
+}
+
 bool ClosePool::Create(OutputFile& file, const char* finalPath)
 {
     file.Abandon();
     std::string key = Platform::FileNameKey(finalPath);
     std::uint64_t writer = 0;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
-        try {
-            // Room for this file's failure, should it fail once handed over.
-            failures_.reserve(failures_.size() + inHand_ + 1);
-            if (inHandByName_[key].Files++ > 0)
-                writer = ++writers_;
-        } catch (const std::bad_alloc&) {
-            file.problem_ = Platform::FileProblem::NoMemory;
-            return false;
-        }
-        ++inHand_;
-        mostInHand_ = std::max(mostInHand_, inHand_);
+    if (!Admit(key, writer)) {
+        file.problem_ = Platform::FileProblem::NoMemory;
+        return false;
     }
     if (!file.Create(finalPath, writer)) {
         Released(key);
@@ -69,6 +77,27 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     job.Entry = entry;
     job.Kind = kind;
     job.File = std::move(file);
+    HandOver(std::move(job));
+}
+
+void ClosePool::RemoveInOrder(const char* finalPath)
+{
+    Job job;
+    std::uint64_t writer = 0;
+    try {
+        job.NameKey = Platform::FileNameKey(finalPath);
+        job.RemovedPath = finalPath;
+    } catch (const std::bad_alloc&) {
+        return; // the file there stays, as it would without this call
+    }
+    if (!Admit(job.NameKey, writer))
+        return;
+    job.Removal = true;
+    HandOver(std::move(job));
+}
+
+void ClosePool::HandOver(Job job)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (maxThreads_ == 0) {
         queued_.push_back(std::move(job));
@@ -129,6 +158,15 @@ void ClosePool::Released(const std::string& nameKey)
     changed_.notify_all();
 }
 
+// A removal is in hand like a file until it is done, so it keeps its place in the order
+// of its name; a name with no file under it is already what was asked for.
+bool ClosePool::RemoveFinal(const Job& job)
+{
+    Platform::RemoveFile(job.RemovedPath.c_str());
+    Released(job.NameKey);
+    return true;
+}
+
 // Called with the mutex held, like the two below.
 bool ClosePool::NameBusy(const std::string& nameKey) const
 {
@@ -176,7 +214,7 @@ void ClosePool::Work(bool untilEmpty)
         MarkBusy(job.NameKey, true);
         lock.unlock();
         CloseFailure failure;
-        const bool placed = job.File.Commit();
+        const bool placed = job.Removal ? RemoveFinal(job) : job.File.Commit();
         if (!placed) {
             failure.Entry = job.Entry;
             failure.Kind = job.Kind;

@@ -56,6 +56,10 @@ public:
     // put in place in the order they were handed over, so the last one stays. `entry` and
     // `kind` come back with the file if it fails.
     void Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind = 0);
+    // Removes the file under `finalPath` in its turn among the files of that name handed
+    // over before and after it (an earlier file of the name put in place first, a later
+    // one after), as a file of its own would be; a missing file is no failure.
+    void RemoveInOrder(const char* finalPath);
     // Waits until every file handed over is in place or has failed; returns the failures
     // since the last Drain.
     std::vector<CloseFailure> Drain();
@@ -71,7 +75,13 @@ private:
         std::string NameKey;
         std::int32_t Entry = -1;
         std::uint32_t Kind = 0;
+        bool Removal = false;     // RemoveInOrder's: no file, the final name goes
+        std::string RemovedPath;
     };
+
+    bool Admit(const std::string& key, std::uint64_t& writer);
+    void HandOver(Job job);
+    bool RemoveFinal(const Job& job);
 
     // Called by a file of the pool once it is in place or removed.
     void Released(const std::string& nameKey);
