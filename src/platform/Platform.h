@@ -109,7 +109,8 @@ bool CloseWrittenFile(FileHandle file);
 // first values.
 void SetCloseDelay(int milliseconds, int millisecondsPerMiB = 0);
 #endif
-// Atomically puts `from` in place of `to`.
+// Atomically puts `from` in place of `to`. This and RemoveFile never throw: out of memory
+// they fail like any other call.
 bool RenameReplacing(const char* from, const char* to);
 bool RemoveFile(const char* path);
 

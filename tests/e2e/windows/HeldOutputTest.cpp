@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <thread>
+#include <windows.h>
 
 namespace {
 
@@ -41,13 +41,15 @@ struct HeldOutput {
         fs::create_directories(fs::u8path(dir / "out"));
         WriteFile(dir / "out/1000.dds", first);
     }
-    // The second archive written with -u over the first's file while it is held open (the C
-    // library shares reading and writing, not deletion, as most programs open files), let go
-    // `holdAfterRename` after the tool's rename has been seen waiting.
+    // The second archive written with -u over the first's file while it is held open
+    // (sharing reading and writing, not deletion, as most programs open files), let go
+    // `holdAfterRename` after the tool's rename has been seen waiting. The handle is not
+    // inherited, so the tool's process does not hold it too.
     support::RunResult ReplaceWhileHeld(std::chrono::milliseconds holdAfterRename)
     {
-        auto holder = std::make_unique<std::ifstream>(fs::u8path(dir / "out/1000.dds"), std::ios::binary);
-        EXPECT_TRUE(holder->is_open());
+        const HANDLE holder = CreateFileW(fs::u8path(dir / "out/1000.dds").wstring().c_str(), GENERIC_READ,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(holder, INVALID_HANDLE_VALUE);
         auto run = std::async(std::launch::async, [this] {
             support::RunOptions options;
             options.timeLimit = 120;
@@ -57,7 +59,7 @@ struct HeldOutput {
         while (run.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready && !HasTemporary(dir / "out")) {
         }
         std::this_thread::sleep_for(holdAfterRename);
-        holder.reset();
+        CloseHandle(holder);
         return run.get();
     }
 };
