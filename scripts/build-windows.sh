@@ -22,7 +22,7 @@ esac
 "$root/scripts/install-deps.sh" "$deps"
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS="$tests" >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS="$tests" -DSKYREND_BENCH=OFF >/dev/null
 if [ "$tests" = ON ]; then
   cmake --build "$build" -j"$jobs"
 else

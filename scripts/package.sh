@@ -15,7 +15,7 @@ version="$(sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$root/CMake
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
 
 linux="$root/build-release"
-cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$linux" -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS=OFF -DSKYREND_BENCH=OFF >/dev/null
 cmake --build "$linux" -j"$jobs" --target Pell_Skyrend_iPak pilk-build >/dev/null
 "$root/scripts/build-windows.sh" >/dev/null
 

@@ -6,7 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/install-deps.sh" build
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS=OFF >/dev/null
+# Both test hooks off by name: a cache left by a test or benchmark configure must not keep
+# the simulated scanner (SKYREND_CLOSE_DELAY_MS) in the executable a user runs.
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS=OFF -DSKYREND_BENCH=OFF >/dev/null
 cmake --build "$root/build" -j"$(nproc)" --target Pell_Skyrend_iPak make-demo-archive pilk-build >/dev/null
 
 if [ $# -eq 0 ]; then

@@ -60,7 +60,7 @@ void ExportEntries(const IPakArchive& archive, WriteStage& writer, bool updateOv
             : static_cast<std::uint32_t>(archive.EntryCount);
         return;
     }
-    writer.Stems.Plan(archive, taken, writer.Settings);
+    writer.Stems.Plan(archive, writer.Settings);
     Pell::Dir::PellCreateDirectory(writer.Settings.OutputDir.c_str());
     if (updateOverride && !writer.Settings.UpdateExisting)
         writer.Settings.UpdateExisting = CountFiles(writer.Settings.OutputDir, ".dds", UpdateOverrideLimit) != 0;

@@ -264,7 +264,9 @@ void PrintListingLoss(const std::vector<ArchiveResult>& results)
     for (const ArchiveResult& result : results)
         if (result.ListingWriteError != 0) {
             std::cout << std::flush;
-            std::cerr << "Listing Not Written: " << std::strerror(result.ListingWriteError) << '\n' << std::flush;
+            std::cerr << "Listing Not Written: "
+                      << Platform::DescribeProblem(Platform::ProblemOfErrno(result.ListingWriteError)) << '\n'
+                      << std::flush;
             return;
         }
 }

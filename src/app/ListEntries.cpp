@@ -30,9 +30,9 @@ ListCounts ListEntries(const IPakArchive& archive, const WriteSettings& settings
     ListCounts counts;
     // A table already broken by an earlier archive has had its failure told.
     const bool wasWhole = static_cast<bool>(out);
-    // Rows name the files an export with the same selection would write.
+    // Rows name the files an export would write, with or without a selection.
     OutputStems stems;
-    stems.Plan(archive, taken, settings);
+    stems.Plan(archive, settings);
     EntryReader reader(archive, settings.ExportNormals);
     DecodedImage image;
     for (std::int32_t i = 0; i < archive.EntryCount; ++i) {

@@ -4,7 +4,8 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace Pell {
@@ -30,18 +31,33 @@ ClosePool::~ClosePool()
         thread.join();
 }
 
+// Counts one more file in hand under `key`, once the bound allows; false when memory for
+// its records ran out. `writer` is not 0 when another file of the name is in hand.
+bool ClosePool::Admit(const std::string& key, std::uint64_t& writer)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
+    try {
+        // Room for this file's failure, should it fail once handed over.
+        failures_.reserve(failures_.size() + inHand_ + 1);
+        if (inHandByName_[key].Files++ > 0)
+            writer = ++writers_;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ++inHand_;
+    mostInHand_ = std::max(mostInHand_, inHand_);
+    return true;
+}
+
 bool ClosePool::Create(OutputFile& file, const char* finalPath)
 {
     file.Abandon();
     std::string key = Platform::FileNameKey(finalPath);
     std::uint64_t writer = 0;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
-        ++inHand_;
-        mostInHand_ = std::max(mostInHand_, inHand_);
-        if (inHandByName_[key]++ > 0)
-            writer = ++writers_;
+    if (!Admit(key, writer)) {
+        file.problem_ = Platform::FileProblem::NoMemory;
+        return false;
     }
     if (!file.Create(finalPath, writer)) {
         Released(key);
@@ -61,6 +77,27 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     job.Entry = entry;
     job.Kind = kind;
     job.File = std::move(file);
+    HandOver(std::move(job));
+}
+
+void ClosePool::RemoveInOrder(const char* finalPath)
+{
+    Job job;
+    std::uint64_t writer = 0;
+    try {
+        job.NameKey = Platform::FileNameKey(finalPath);
+        job.RemovedPath = finalPath;
+    } catch (const std::bad_alloc&) {
+        return; // the file there stays, as it would without this call
+    }
+    if (!Admit(job.NameKey, writer))
+        return;
+    job.Removal = true;
+    HandOver(std::move(job));
+}
+
+void ClosePool::HandOver(Job job)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (maxThreads_ == 0) {
         queued_.push_back(std::move(job));
@@ -75,7 +112,7 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     if (queued_.size() > idle_ && threads_.size() < maxThreads_) {
         try {
             threads_.emplace_back([this] { Work(false); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) { // no thread, or no room to list it
             // Without a thread of its own the pool still finishes: the caller does the work.
             if (threads_.empty()) {
                 lock.unlock();
@@ -114,18 +151,46 @@ void ClosePool::Released(const std::string& nameKey)
         const std::lock_guard<std::mutex> lock(mutex_);
         --inHand_;
         const auto named = inHandByName_.find(nameKey);
-        if (named != inHandByName_.end() && --named->second == 0)
+        // A name being put in place keeps its record until it is no longer busy.
+        if (named != inHandByName_.end() && --named->second.Files == 0 && !named->second.Busy)
             inHandByName_.erase(named);
     }
     changed_.notify_all();
 }
 
-// The first queued file whose name has none before it being put in place; called with the
-// mutex held.
+// A removal is in hand like a file until it is done, so it keeps its place in the order
+// of its name; a name with no file under it is already what was asked for.
+bool ClosePool::RemoveFinal(const Job& job)
+{
+    Platform::RemoveFile(job.RemovedPath.c_str());
+    Released(job.NameKey);
+    return true;
+}
+
+// Called with the mutex held, like the two below.
+bool ClosePool::NameBusy(const std::string& nameKey) const
+{
+    const auto named = inHandByName_.find(nameKey);
+    return named != inHandByName_.end() && named->second.Busy;
+}
+
+// A queued file's name is in hand until the file is in place, so its record is there; a
+// busy record outlives its last file (Released) and goes when the name is free again.
+void ClosePool::MarkBusy(const std::string& nameKey, bool busy)
+{
+    const auto named = inHandByName_.find(nameKey);
+    if (named == inHandByName_.end())
+        return;
+    named->second.Busy = busy;
+    if (!busy && named->second.Files == 0)
+        inHandByName_.erase(named);
+}
+
+// The first queued file whose name has none before it being put in place.
 bool ClosePool::TakeRunnable(Job& job)
 {
     for (auto it = queued_.begin(); it != queued_.end(); ++it)
-        if (busyNames_.count(it->NameKey) == 0) {
+        if (!NameBusy(it->NameKey)) {
             job = std::move(*it);
             queued_.erase(it);
             return true;
@@ -146,20 +211,20 @@ void ClosePool::Work(bool untilEmpty)
         --idle_;
         if (!taken)
             return;
-        busyNames_.insert(job.NameKey);
+        MarkBusy(job.NameKey, true);
         lock.unlock();
         CloseFailure failure;
-        const bool placed = job.File.Commit();
+        const bool placed = job.Removal ? RemoveFinal(job) : job.File.Commit();
         if (!placed) {
             failure.Entry = job.Entry;
             failure.Kind = job.Kind;
-            failure.FinalPath = job.File.FinalPath();
+            failure.FinalPath = std::move(job.File.finalPath_);
             failure.Reason = job.File.FailureReason();
         }
         lock.lock();
-        busyNames_.erase(job.NameKey);
+        MarkBusy(job.NameKey, false);
         if (!placed)
-            failures_.push_back(std::move(failure));
+            failures_.push_back(std::move(failure)); // room kept by Create
         --unfinished_;
         changed_.notify_all();
         // Without threads of its own, the callers share the work: one may be waiting for

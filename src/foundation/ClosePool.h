@@ -14,7 +14,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Pell {
@@ -24,7 +23,7 @@ struct CloseFailure {
     std::int32_t Entry = -1;  // the number the file was handed over with
     std::uint32_t Kind = 0;   // the caller's kind of output, given back as it was given
     std::string FinalPath;
-    std::string Reason;       // OutputFile::FailureReason
+    const char* Reason = "";  // OutputFile::FailureReason: words that live as long as the process
 };
 
 class ClosePool {
@@ -57,6 +56,10 @@ public:
     // put in place in the order they were handed over, so the last one stays. `entry` and
     // `kind` come back with the file if it fails.
     void Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind = 0);
+    // Removes the file under `finalPath` in its turn among the files of that name handed
+    // over before and after it (an earlier file of the name put in place first, a later
+    // one after), as a file of its own would be; a missing file is no failure.
+    void RemoveInOrder(const char* finalPath);
     // Waits until every file handed over is in place or has failed; returns the failures
     // since the last Drain.
     std::vector<CloseFailure> Drain();
@@ -72,10 +75,18 @@ private:
         std::string NameKey;
         std::int32_t Entry = -1;
         std::uint32_t Kind = 0;
+        bool Removal = false;     // RemoveInOrder's: no file, the final name goes
+        std::string RemovedPath;
     };
+
+    bool Admit(const std::string& key, std::uint64_t& writer);
+    void HandOver(Job job);
+    bool RemoveFinal(const Job& job);
 
     // Called by a file of the pool once it is in place or removed.
     void Released(const std::string& nameKey);
+    bool NameBusy(const std::string& nameKey) const;
+    void MarkBusy(const std::string& nameKey, bool busy);
     bool TakeRunnable(Job& job);
     // `untilEmpty`: the caller's own thread, working for a pool that could start none.
     void Work(bool untilEmpty);
@@ -86,11 +97,15 @@ private:
     std::condition_variable workQueued_; // the pool's threads wait here
     std::condition_variable changed_;    // a file in place or removed: Create and Drain wait here
     std::deque<Job> queued_;
-    // Final names whose file is being closed or renamed: a later file of the same name
-    // waits in the queue until it is in place.
-    std::unordered_set<std::string> busyNames_;
-    // Files in hand by final name, for the temporary names.
-    std::unordered_map<std::string, unsigned> inHandByName_;
+    // Files in hand by final name, for the temporary names; Busy while one of them is being
+    // closed or renamed, when a later file of the same name waits in the queue until it is
+    // in place. A name's record is made by Create, so a hand-over allocates nothing that
+    // could fail after the file counts as unfinished (Drain would wait for it forever).
+    struct NameInHand {
+        unsigned Files = 0;
+        bool Busy = false;
+    };
+    std::unordered_map<std::string, NameInHand> inHandByName_;
     std::vector<std::thread> threads_;
     std::vector<CloseFailure> failures_;
     unsigned inHand_ = 0;

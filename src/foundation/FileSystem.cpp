@@ -29,10 +29,8 @@ std::uint64_t Digest(const std::string& text)
 std::string OutputFile::TemporaryPathFor(const char* finalPath, std::uint64_t writer)
 {
     const std::string path(finalPath);
-    std::size_t nameStart = 0;
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (Platform::IsPathSeparator(path[i]))
-            nameStart = i + 1;
+    // The rule that joined the final path, so "Z:" + "n" is "Z:" + ".n….partial".
+    const std::size_t nameStart = Platform::LastNameStart(path);
     const std::string name = path.substr(nameStart);
     const std::string tag = writer == 0 ? std::string() : "." + std::to_string(writer);
     std::string temporary = "." + name + tag + TemporaryEnd;

@@ -61,6 +61,7 @@ EntryOutputs PlanOutputs(const WriteStage& stage, const Pell::xStr& baseName, co
         outputs.Png = baseName;
         outputs.Png += ".png";
         outputs.WritePng = rewrite || !Pell::Dir::FileExsits(outputs.Png.c_str());
+        outputs.PngReplacesEarlier = givenBefore;
     }
     return outputs;
 }
@@ -104,7 +105,7 @@ bool WriteOutputs(WriteStage& stage, DecodedImage& image, const FormatDescriptor
     // .dds kept the entry stays exported; a picture the data is too short for fails alone.
     if (outputs.WritePng)
         stage.Pictures->AddTexture(header, image.End, available, AlphaRemovalApplies(header, stage.Settings.RemoveAlpha),
-                                   outputs.Png.c_str(), tag);
+                                   outputs.Png.c_str(), tag, outputs.PngReplacesEarlier);
     return !outputs.WriteMain || WriteDds(stage, image, *descriptor, layout, outputs.Main.c_str());
 }
 

@@ -45,6 +45,6 @@ bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& 
     if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), stage.Closes, entry, &reason))
         exported = RefuseWrite(stage, entry, outputs.Main.c_str(), reason);
     if (outputs.WritePng)
-        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), entry);
+        stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), entry, outputs.PngReplacesEarlier);
     return exported;
 }

@@ -12,6 +12,7 @@ struct EntryOutputs {
     Pell::xStr Png;
     bool WriteMain = false;
     bool WritePng = false;
+    bool PngReplacesEarlier = false; // an earlier entry of this run wrote the same .png
 };
 
 // Decodes the full-size level of `image` (the last in its decoded data) into the stage's

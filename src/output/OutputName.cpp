@@ -72,13 +72,12 @@ std::size_t LongestStem(const WriteSettings& settings)
     return Pell::MaxFileNameBytes - ExtensionBytes - prefix;
 }
 
-void OutputStems::Plan(const IPakArchive& archive, const EntrySelection* taken, const WriteSettings& settings)
+void OutputStems::Plan(const IPakArchive& archive, const WriteSettings& settings)
 {
     std::vector<std::uint32_t> keys;
     keys.reserve(static_cast<std::size_t>(std::max(archive.EntryCount, 0)));
     for (std::int32_t i = 0; i < archive.EntryCount; ++i)
-        if (taken == nullptr || (*taken)[static_cast<std::size_t>(i)])
-            keys.push_back(archive.Entries[i].NameKey);
+        keys.push_back(archive.Entries[i].NameKey);
     Plan(keys, settings);
 }
 

@@ -4,7 +4,6 @@
 
 #include "foundation/xStr.h"
 #include "ipak/Archive.h"
-#include "ipak/DecodeAhead.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +29,10 @@ struct WriteStage;
 // get the suffix even where their prefixes would keep them apart.
 class OutputStems {
 public:
-    // Plans the stems of the entries of `archive` (those in `taken`, when given): every
-    // entry a run tries, normal maps among them whether or not -n writes them.
-    void Plan(const IPakArchive& archive, const EntrySelection* taken, const WriteSettings& settings);
+    // Plans the stems of every entry of `archive`, whatever a selection takes, so that a
+    // key's files have one name with and without -only; normal maps among them whether or
+    // not -n writes them.
+    void Plan(const IPakArchive& archive, const WriteSettings& settings);
     // The same for the keys of entries in index order (a key may come again).
     void Plan(const std::vector<std::uint32_t>& keys, const WriteSettings& settings);
 

@@ -56,18 +56,22 @@ bool MakeNormalMapPicture(const PictureSource& source, std::vector<unsigned char
 } // namespace
 
 void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                          bool alphaRemoved, const char* path, std::int32_t tag)
+                          bool alphaRemoved, const char* path, std::int32_t tag, bool replacesEarlier)
 {
     const std::uint64_t bytes = PictureSourceBytes(header);
     if (bytes == 0 || bytes > available) {
         Job refused;
         refused.Tag = tag;
+        refused.ReplacesEarlier = replacesEarlier;
         const std::lock_guard<std::mutex> lock(mutex_);
         refused.Order = ++queuedCount_;
         try {
             refused.Path = path;
+            refused.PathKey = Platform::FileNameKey(path);
         } catch (const std::bad_alloc&) {
+            refused.Path.clear();
         }
+        RemoveEarlierPicture(refused);
         Count(refused, false);
         return;
     }
@@ -75,6 +79,7 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
     job.Recipe = MakeTexturePicture;
     job.Use = PictureUse::Beside;
     job.Tag = tag;
+    job.ReplacesEarlier = replacesEarlier;
     job.What = PictureSource{};
     job.What.Header = header;
     job.What.AlphaRemoved = alphaRemoved;
@@ -88,12 +93,13 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
     Queue(job);
 }
 
-void PngStage::AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag)
+void PngStage::AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag, bool replacesEarlier)
 {
     Job& job = TakeFreeSlot();
     job.Recipe = MakeNormalMapPicture;
     job.Use = PictureUse::Beside;
     job.Tag = tag;
+    job.ReplacesEarlier = replacesEarlier;
     job.What = PictureSource{};
     job.What.Width = image.Width;
     job.What.Height = image.Height;
@@ -119,6 +125,7 @@ void PngStage::AddPicture(PictureRecipe recipe, PictureUse use, const PictureSou
     job.Tag = tag;
     job.What = source;
     job.Bytes.swap(bytes);
+    job.ReplacesEarlier = false;
     try {
         job.Path = path;
     } catch (const std::bad_alloc&) {
@@ -180,12 +187,33 @@ void PngStage::Work()
         lock.unlock();
         const bool made = Make(*job, scratch);
         lock.lock();
+        if (!made)
+            RemoveEarlierPicture(*job);
         Count(*job, made);
         const auto path = inFlight_.find(job->PathKey);
         if (path != inFlight_.end() && --path->second.Jobs == 0)
             inFlight_.erase(path); // a job queued later comes after every one before it
         free_.push_back(job);
         changed_.notify_all();
+    }
+}
+
+// With the mutex held. The removal takes the failed picture's turn among the files of its
+// path: after an earlier picture handed over, before a later one.
+void PngStage::RemoveEarlierPicture(const Job& job)
+{
+    if (!job.ReplacesEarlier || job.Path.empty())
+        return;
+    try {
+        PathInFlight& path = inFlight_[job.PathKey];
+        if (job.Order > path.LatestInPlace) {
+            closes_.RemoveInOrder(job.Path.c_str());
+            path.LatestInPlace = job.Order;
+        }
+        if (path.Jobs == 0)
+            inFlight_.erase(job.PathKey); // a picture refused before it was queued
+    } catch (const std::bad_alloc&) {
+        // The earlier picture stays, as before this run knew better.
     }
 }
 

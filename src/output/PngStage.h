@@ -85,10 +85,13 @@ public:
     // counts as a failure at once.
     // `tag`: a number of the caller's, given back with the picture if it fails (see
     // Failures); the write stage tags its pictures with the entry's index.
+    // `replacesEarlier`: an earlier picture of this run may stand under `path` (an entry of
+    // the same key); if this one fails, that one is removed rather than left beside a file
+    // it is not the picture of.
     void AddTexture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
-                    bool alphaRemoved, const char* path, std::int32_t tag = -1);
+                    bool alphaRemoved, const char* path, std::int32_t tag = -1, bool replacesEarlier = false);
     // Queues the picture of a decoded normal map.
-    void AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag = -1);
+    void AddNormalMap(const TgaImage& image, const char* path, std::int32_t tag = -1, bool replacesEarlier = false);
     // Queues a picture that `recipe` makes from `source` and `bytes` (swapped with storage
     // the stage no longer needs).
     void AddPicture(PictureRecipe recipe, PictureUse use, const PictureSource& source, std::vector<unsigned char>& bytes,
@@ -116,6 +119,7 @@ private:
         std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
         std::string PathKey;      // Path as the system compares names
         const char* Failure = NoPictureReason; // why Make returned false
+        bool ReplacesEarlier = false;
     };
     // The jobs of one path not yet finished, and the latest of them whose picture was
     // handed to the close pool: pictures of one path follow the order they were queued
@@ -130,6 +134,7 @@ private:
     void Queue(Job& job);
     void Work();
     void Count(const Job& job, bool made);
+    void RemoveEarlierPicture(const Job& job);
     bool Make(Job& job, PictureScratch& scratch);
     bool PutInPlace(const Job& job, Pell::OutputFile& file);
 

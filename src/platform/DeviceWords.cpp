@@ -22,8 +22,9 @@ bool EqualsIgnoringCase(const std::string& word, const char* upper)
 
 bool IsPortDigit(const std::string& rest)
 {
-    // "1" to "9", or the superscripts one, two and three in UTF-8.
-    return (rest.size() == 1 && rest[0] >= '1' && rest[0] <= '9') || rest == "\xC2\xB9" || rest == "\xC2\xB2" ||
+    // "0" to "9" (Windows' own list of reserved names has COM0 and LPT0, though not every
+    // version opens them as devices), or the superscripts one, two and three in UTF-8.
+    return (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') || rest == "\xC2\xB9" || rest == "\xC2\xB2" ||
            rest == "\xC2\xB3";
 }
 

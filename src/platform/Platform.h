@@ -109,7 +109,8 @@ bool CloseWrittenFile(FileHandle file);
 // first values.
 void SetCloseDelay(int milliseconds, int millisecondsPerMiB = 0);
 #endif
-// Atomically puts `from` in place of `to`.
+// Atomically puts `from` in place of `to`. This and RemoveFile never throw: out of memory
+// they fail like any other call.
 bool RenameReplacing(const char* from, const char* to);
 bool RemoveFile(const char* path);
 
@@ -121,6 +122,9 @@ enum class FileProblem {
 // The problem behind `error` (a LastError() code) met while writing `path`: the backend
 // reads its system's codes, and looks at `path` where one code stands for several causes.
 FileProblem ProblemOf(std::uint32_t error, const char* path);
+// The problem behind a C library errno value (a stream's failed write), alike on every
+// system's C library.
+FileProblem ProblemOfErrno(int error);
 // "name too long", "access denied", "disk full", "file too large", "a folder has that
 // name", "the path does not exist", "in use by another program", "out of memory" or "the
 // system refused it".
@@ -194,7 +198,7 @@ std::string FileNameKey(const std::string& path);
 
 // Where the device word that starts the UTF-8 name `name` ends, or 0 when it starts with
 // none. Windows takes a name for a device when its part before the first dot, trailing
-// blanks aside, is CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9
+// blanks aside, is CON, CONIN$, CONOUT$, PRN, AUX, NUL, COM0 to COM9 or LPT0 to LPT9
 // (also with the superscript digits 1 to 3), in any letter case. The same rule on every
 // system, so that each makes the same names.
 std::size_t DeviceWordLength(const std::string& name);

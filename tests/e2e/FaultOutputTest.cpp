@@ -70,6 +70,35 @@ TEST(FaultOutput, FileSizeLimitFailsLargeOutputsAndKeepsTheRest)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
 
+// Two entries of one key: the later one's .dds fits a size limit and its picture does not.
+// The earlier entry's picture, written first, is not the picture of the .dds that stays,
+// so it goes too, instead of standing beside it.
+TEST(FaultOutput, FailedLastPictureTakesTheEarlierEntrysPictureAway)
+{
+    if (!support::CanLimitFileSize())
+        GTEST_SKIP() << "no file size limit for a child process on this system";
+    constexpr long Limit = 4000;
+    support::TempDir dir;
+    ArchiveDescription archive;
+    archive.entries.push_back({1000, EncodeEntry(MakeImage(Square(DXT1, 8)).iwi)});
+    archive.entries.push_back({1000, EncodeEntry(MakeImage(Square(DXT1, 64, false, 2)).iwi)});
+    WriteFile(dir / "a.ipak", BuildArchive(archive));
+    const support::RunResult whole = faults::RunBounded({"-f", dir / "a.ipak", "-l", "-png", "-o", dir / "whole"});
+    ASSERT_EQ(whole.exitCode, 0) << whole;
+    ASSERT_LT(ReadFile(dir / "whole/1000.dds").size(), std::size_t(Limit));
+    ASSERT_GT(ReadFile(dir / "whole/1000.png").size(), std::size_t(Limit)); // the later picture fails
+
+    support::RunOptions limited;
+    limited.fileSizeLimit = Limit;
+    const support::RunResult run =
+        faults::RunBounded({"-f", dir / "a.ipak", "-l", "-png", "-o", dir / "out"}, limited);
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_NE(run.output.find("Not Written: 1000.png: file too large\n"), std::string::npos) << run;
+    EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
+    EXPECT_EQ(faults::FinalFiles(dir / "out"), std::vector<std::string>{"1000.dds"});
+    EXPECT_EQ(ReadFile(dir / "out/1000.dds"), ReadFile(dir / "whole/1000.dds"));
+}
+
 // A folder standing under an output's final name: the finished file cannot be put in
 // its place. The folder stays as it was and the other entries are written.
 TEST(FaultOutput, FolderUnderTheFinalNameFailsOnlyThatOutput)

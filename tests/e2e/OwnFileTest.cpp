@@ -145,9 +145,9 @@ TEST(OwnFile, NamesThatMeetOrDoNotFitGetTheirKey)
 
     const support::RunResult list = support::Run(tool, {"-f", dir / "n.ipak", "-list"});
     EXPECT_EQ(ListedFiles(list.output), listed) << list;
-    // Only the entries a run takes share names: taken alone, "dup/name" keeps its own.
+    // Names never depend on the selection: taken alone, "dup/name" still gives way.
     const support::RunResult alone = support::Run(tool, {"-f", dir / "n.ipak", "-list", "-only", "dup/name"});
-    EXPECT_EQ(ListedFiles(alone.output), std::vector<std::string>{"dup_name.dds"}) << alone;
+    EXPECT_EQ(ListedFiles(alone.output), std::vector<std::string>{"dup_name (key 1000).dds"}) << alone;
 
     // With the format prefix there is room for the longest prefix in every name.
     const support::RunResult prefixed = support::Run(tool, {"-f", dir / "n.ipak", "-o", dir / "p", "-p", "-png"});
@@ -158,6 +158,33 @@ TEST(OwnFile, NamesThatMeetOrDoNotFitGetTheirKey)
         EXPECT_LE(name.size(), Pell::MaxFileNameBytes) << name;
     EXPECT_TRUE(std::count(written.begin(), written.end(), "DXT1_" + std::string(233, 'b') + " (key 1004).dds"));
     EXPECT_TRUE(std::count(written.begin(), written.end(), "DXT1_Rock (key 1002).dds"));
+}
+
+// A selection writes a texture under the name a whole run gives it, so a later whole run
+// (keeping the files there, as a folder of few outputs makes it do) leaves each key's own
+// pixels under each name.
+TEST(OwnFile, SelectionThenWholeRunKeepsEachKeysOwnFile)
+{
+    support::TempDir dir;
+    const std::string tool = support::CopyToolWithNames(dir.path(), {{5, "rock"}, {9, "rock"}});
+    ArchiveDescription archive;
+    archive.entries.push_back({5, EncodeEntry(MakeImage(Describe(DXT1, 8, 8, false, 0, 5)).iwi)});
+    archive.entries.push_back({9, EncodeEntry(MakeImage(Describe(DXT1, 8, 8, false, 0, 9)).iwi)});
+    WriteFile(dir / "r.ipak", BuildArchive(archive));
+    const support::RunResult whole = support::Run(tool, {"-f", dir / "r.ipak", "-o", dir / "whole"});
+    ASSERT_EQ(whole.exitCode, 0) << whole;
+    const std::vector<std::string> names = {"rock (key 5).dds", "rock.dds"};
+    ASSERT_EQ(support::ListFiles(dir / "whole"), names);
+    ASSERT_NE(ReadFile(dir / "whole/rock.dds"), ReadFile(dir / "whole/rock (key 5).dds"));
+
+    const support::RunResult selected = support::Run(tool, {"-f", dir / "r.ipak", "-o", dir / "out", "-only", "5"});
+    ASSERT_EQ(selected.exitCode, 0) << selected;
+    EXPECT_EQ(support::ListFiles(dir / "out"), std::vector<std::string>{"rock (key 5).dds"});
+    const support::RunResult after = support::Run(tool, {"-f", dir / "r.ipak", "-o", dir / "out"});
+    ASSERT_EQ(after.exitCode, 0) << after;
+    EXPECT_EQ(support::ListFiles(dir / "out"), names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
 
 // Folders in the way of 25 outputs: each failure is named once, in index order, the first

@@ -103,7 +103,7 @@ TEST(ClosePool, FailureComesBackWithItsEntryAndReason)
     EXPECT_EQ(failures[0].Entry, 7);
     EXPECT_EQ(failures[0].Kind, 3u);
     EXPECT_EQ(failures[0].FinalPath, dir / "taken");
-    EXPECT_EQ(failures[0].Reason, "a folder has that name");
+    EXPECT_STREQ(failures[0].Reason, "a folder has that name");
     EXPECT_EQ(support::ListFiles(dir.path()), std::vector<std::string>{"taken"}); // temporary removed
     EXPECT_TRUE(pool.Drain().empty());
     }

@@ -32,7 +32,10 @@ const CleanCase Cleaned[] = {
     {"CoNoUt$ .dds", "CoNoUt$_ .dds"},
     {"CONIN", "CONIN"},
     {"CONIN$$", "CONIN$$"},
-    {"COM0", "COM0"},
+    {"COM0", "COM0_"},          // Windows' list of reserved names has port 0 too
+    {"lpt0.dds", "lpt0_.dds"},
+    {"LPT\xC2\xB3", "LPT\xC2\xB3_"},
+    {"COM\xC2\xB4", "COM\xC2\xB4"}, // no superscript beyond three
     {"COM10", "COM10"},
     {"CONSOLE", "CONSOLE"},
     {"xcon", "xcon"},

@@ -1,5 +1,6 @@
 #include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
+#include "platform/posix/InterruptSignals.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -34,8 +35,12 @@ void InitConsole()
     const bool terminal = StandardOutputIsConsole();
     colourEnabled = terminal && (noColor == nullptr || noColor[0] == '\0');
     titleEnabled = terminal;
-    std::signal(SIGINT, CleanUpAndReraise);
-    std::signal(SIGTERM, CleanUpAndReraise);
+    for (const int signalNumber : InterruptSignals) {
+        // A hang-up that the caller ignores (nohup) stays ignored: the run is meant to
+        // outlive its terminal.
+        if (std::signal(signalNumber, CleanUpAndReraise) == SIG_IGN && signalNumber == SIGHUP)
+            std::signal(signalNumber, SIG_IGN);
+    }
 }
 
 bool ColourEnabled()

@@ -2,6 +2,7 @@
 #include "platform/CloseThreads.h"
 #include "platform/InterruptCleanup.h"
 #include "platform/Platform.h"
+#include "platform/posix/InterruptSignals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -222,8 +223,8 @@ void HoldInterruptions()
 {
     sigset_t interruptions;
     sigemptyset(&interruptions);
-    sigaddset(&interruptions, SIGINT);
-    sigaddset(&interruptions, SIGTERM);
+    for (const int signalNumber : InterruptSignals)
+        sigaddset(&interruptions, signalNumber);
     pthread_sigmask(SIG_BLOCK, &interruptions, &heldFrom);
 }
 
@@ -245,8 +246,6 @@ namespace Platform {
 FileProblem ProblemOf(std::uint32_t error, const char* path)
 {
     switch (static_cast<int>(error)) {
-    case ENAMETOOLONG: return FileProblem::NameTooLong;
-    case EISDIR: return FileProblem::FolderInTheWay;
     case EACCES:
     case EPERM:
     case EROFS:
@@ -255,15 +254,7 @@ FileProblem ProblemOf(std::uint32_t error, const char* path)
     case EEXIST:
     case ENOTEMPTY:
         return path != nullptr && FolderExists(path) ? FileProblem::FolderInTheWay : FileProblem::Other;
-    case ENOSPC:
-    case EDQUOT: return FileProblem::DiskFull;
-    case EFBIG: return FileProblem::TooLarge;
-    case ENOENT:
-    case ENOTDIR: return FileProblem::PathMissing;
-    case ETXTBSY:
-    case EBUSY: return FileProblem::InUse;
-    case ENOMEM: return FileProblem::NoMemory;
-    default: return FileProblem::Other;
+    default: return ProblemOfErrno(static_cast<int>(error));
     }
 }
 

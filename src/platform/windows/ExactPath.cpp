@@ -23,11 +23,18 @@ std::wstring SystemPath(const char* path)
     std::wstring wide = Widen(path);
     std::size_t nameStart = wide.find_last_of(L"\\/");
     nameStart = nameStart == std::wstring::npos ? 0 : nameStart + 1;
-    if (wide.compare(0, 4, L"\\\\?\\") == 0 || !WindowsAlters(wide.substr(nameStart)))
+    if (nameStart == 0 && IsDriveAlone(Narrow(wide.substr(0, 2).c_str())))
+        nameStart = 2; // "Z:name": a name in that drive's current folder
+    // Past MAX_PATH (less the room CreateDirectoryW keeps for a name inside) an ordinary
+    // path is refused unless the executable declares itself long-path aware and the
+    // machine allows it; the extended-length form has no such limit.
+    constexpr std::size_t LongestOrdinaryPath = MAX_PATH - 12;
+    if (wide.compare(0, 4, L"\\\\?\\") == 0 ||
+        (!WindowsAlters(wide.substr(nameStart)) && wide.size() < LongestOrdinaryPath))
         return wide;
     // The folder part is an ordinary path: let the system make it full, then add the name
     // as it is.
-    std::wstring folder = nameStart == 0 ? std::wstring(L".") : wide.substr(0, nameStart);
+    const std::wstring folder = nameStart == 0 ? std::wstring(L".") : wide.substr(0, nameStart);
     const DWORD length = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
     if (length == 0)
         return wide;

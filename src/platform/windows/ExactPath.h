@@ -9,7 +9,8 @@
 namespace Platform {
 
 // `path` in UTF-16 for a wide call: as it is, or in the extended-length form ("\\?\"
-// and the full path) when its last name is one Windows would alter.
+// and the full path) when its last name is one Windows would alter or the path is too long
+// for an ordinary one.
 std::wstring SystemPath(const char* path);
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include "platform/windows/Utf16.h"
 
 #include <new>
+#include <iterator>
 #include <windows.h>
 
 namespace Platform {
@@ -34,7 +35,14 @@ FileHandle Wrap(HANDLE handle)
         lastError = GetLastError();
         return InvalidFile;
     }
-    return reinterpret_cast<FileHandle>(new OpenFile{handle, 0});
+    // Out of memory for the record, the handle is closed, not leaked.
+    OpenFile* const open = new (std::nothrow) OpenFile{handle, 0};
+    if (open == nullptr) {
+        CloseHandle(handle);
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return InvalidFile;
+    }
+    return reinterpret_cast<FileHandle>(open);
 }
 
 // ReadFile takes at most a DWORD's worth per call.
@@ -153,17 +161,37 @@ FileHandle CreateForWriting(const char* path)
 {
     // Exclusive creation never writes through what stands under the name; only when
     // something does is it removed and the creation tried again.
-    const std::wstring wide = SystemPath(path);
+    std::wstring wide;
+    try {
+        wide = SystemPath(path);
+    } catch (const std::bad_alloc&) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return InvalidFile;
+    }
     const auto create = [&] {
-        return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+        // Sharing delete lets the interruption handler remove a temporary that is still
+        // open (a close pool holds many): the system removes it when the last handle goes.
+        return CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     };
+    // The record first: out of memory after the creation would leave the file behind.
+    OpenFile* const open = new (std::nothrow) OpenFile{INVALID_HANDLE_VALUE, 0};
+    if (open == nullptr) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
+        return InvalidFile;
+    }
     HANDLE handle = create();
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) {
         DeleteFileW(wide.c_str());
         handle = create();
     }
-    return Wrap(handle);
+    if (handle == INVALID_HANDLE_VALUE) {
+        lastError = GetLastError();
+        delete open;
+        return InvalidFile;
+    }
+    open->handle = handle;
+    return reinterpret_cast<FileHandle>(open);
 }
 
 bool WriteBytes(FileHandle file, const void* data, std::size_t count)
@@ -182,18 +210,48 @@ bool WriteBytes(FileHandle file, const void* data, std::size_t count)
     return true;
 }
 
+// A file that another program holds open (an image viewer, an indexer, a virus scanner)
+// refuses the replacing rename as a sharing violation or as access denied, and such a
+// program lets go within moments: the rename is tried again for about a second, as git
+// for Windows does. A folder or a read-only file under the name refuses for good.
 bool RenameReplacing(const char* from, const char* to)
 {
-    if (!MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        lastError = GetLastError();
+    // The close pool calls this after a file is handed over, where nothing may throw.
+    std::wstring source, target;
+    try {
+        source = SystemPath(from);
+        target = SystemPath(to);
+    } catch (const std::bad_alloc&) {
+        lastError = ERROR_NOT_ENOUGH_MEMORY;
         return false;
     }
-    return true;
+    constexpr DWORD Pauses[] = {1, 5, 10, 25, 50, 100, 150, 200, 200, 250};
+    for (std::size_t attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        lastError = GetLastError();
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        const bool mayLetGo = (lastError == ERROR_SHARING_VIOLATION || lastError == ERROR_ACCESS_DENIED) &&
+                              attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+        if (!mayLetGo)
+            return false;
+        if (attempt == std::size(Pauses)) {
+            // A plain, writable file that still refuses: another program has it open.
+            lastError = ERROR_SHARING_VIOLATION;
+            return false;
+        }
+        Sleep(Pauses[attempt]);
+    }
 }
 
 bool RemoveFile(const char* path)
 {
-    return DeleteFileW(SystemPath(path).c_str()) != 0;
+    try {
+        return DeleteFileW(SystemPath(path).c_str()) != 0;
+    } catch (const std::bad_alloc&) {
+        return false; // the temporary stays, as after a kill; the next run replaces it
+    }
 }
 
 void* NativeTemporaryPath(const char* path)

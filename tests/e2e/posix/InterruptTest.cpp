@@ -46,6 +46,8 @@ pid_t StartTool(const std::vector<std::string>& arguments, const std::vector<std
     if (child == 0) {
         for (const std::string& setting : environment)
             putenv(const_cast<char*>(setting.c_str()));
+        // As from a terminal, even when the suite runs under nohup.
+        signal(SIGHUP, SIG_DFL);
         const int devNull = open("/dev/null", O_RDWR);
         dup2(devNull, 0);
         dup2(devNull, 1);
@@ -128,8 +130,12 @@ TEST(Interrupt, KilledMidExportLeavesCompleteFilesAndTheNextRunFinishes)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
 
-TEST(Interrupt, TerminatedWhileClosesWaitLeavesNoTemporary)
+// A request to terminate, and the terminal closing under the run, alike.
+class InterruptBySignal : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptBySignal, WhileClosesWaitLeavesNoTemporary)
 {
+    const int signalNumber = GetParam();
     constexpr int Images = 400;
     support::TempDir dir;
     WriteFile(dir / "big.ipak", ManyImages(Images, DXT5, 32, true));
@@ -143,12 +149,12 @@ TEST(Interrupt, TerminatedWhileClosesWaitLeavesNoTemporary)
     // Every close waits a tenth of a second: the files in hand fill up and wait there.
     const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", dir / "out"}, {"SKYREND_CLOSE_DELAY_MS=100"});
     const bool midway = WaitForTemporaries(watch, 100);
-    kill(tool, SIGTERM);
+    kill(tool, signalNumber);
     int status = 0;
     waitpid(tool, &status, 0);
     close(watch);
     ASSERT_TRUE(midway) << "exit status " << status;
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the run ended before it was stopped";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "the run ended before it was stopped";
 
     EXPECT_EQ(faults::TemporaryFiles(dir / "out"), std::vector<std::string>{});
     const std::vector<std::string> finals = faults::FinalFiles(dir / "out");
@@ -156,6 +162,11 @@ TEST(Interrupt, TerminatedWhileClosesWaitLeavesNoTemporary)
     for (const std::string& name : finals)
         EXPECT_EQ(ReadFile(dir / "out/" + name), ReadFile(dir / "whole/" + name)) << name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptBySignal, testing::Values(SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "Terminated" : "HungUp");
+                         });
 
 // Everything the terminal received, up to the child's end.
 std::string ReadUntilClosed(int master, const char* interruptAfter)

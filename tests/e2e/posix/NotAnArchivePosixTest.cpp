@@ -113,13 +113,13 @@ TEST(NotAnArchivePosix, ListingThatCannotBeWrittenFails)
     const support::RunResult full = ListInto(">/dev/full", folder.archive);
     EXPECT_EQ(full.exitCode, 1) << full;
     EXPECT_NE(full.errors.find("Listed: 2\n"), std::string::npos) << full;
-    EXPECT_NE(full.errors.find("\nListing Not Written: No space left on device\n\n\nPress Any Key to continue..."),
+    EXPECT_NE(full.errors.find("\nListing Not Written: disk full\n\n\nPress Any Key to continue..."),
               std::string::npos)
         << full;
 
     const support::RunResult closed = ListInto(">&-", folder.archive);
     EXPECT_EQ(closed.exitCode, 1) << closed;
-    EXPECT_NE(closed.errors.find("\nListing Not Written: "), std::string::npos) << closed;
+    EXPECT_NE(closed.errors.find("\nListing Not Written: the system refused it\n"), std::string::npos) << closed;
 
     const support::RunResult written = ListInto(">/dev/null", folder.archive);
     EXPECT_EQ(written.exitCode, 0) << written;

@@ -90,4 +90,25 @@ TEST(CommandPrompt, DriveWithoutSeparatorIsItsCurrentFolder)
     }
 }
 
+// "-o Z:" writes into the drive's current folder, temporaries included: a temporary made by
+// a separator scan of its own was ".Z:1000.dds.partial", a stream of a file in another folder.
+TEST(CommandPrompt, DriveAloneAsOutputFolderMakesNoNameWithAColon)
+{
+    const Prompt prompt;
+    const std::string drive = prompt.dir.path().substr(0, 2);
+    if (drive.size() != 2 || drive[1] != ':')
+        GTEST_SKIP() << "the temporary folder has no drive letter: " << prompt.dir.path();
+    fs::create_directories(fs::u8path(prompt.dir / "here"));
+    support::RunOptions options;
+    options.workingDirectory = prompt.dir / "here";
+    const support::RunResult run = support::RunTool({"-l", "-png", "-o", drive, prompt.dir / "zone/b.ipak"}, options);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_EQ(support::ListFiles(prompt.dir / "here"), (std::vector<std::string>{"1000.dds", "1000.png"}));
+    for (const auto& entry : fs::recursive_directory_iterator(fs::u8path(prompt.dir.path()))) {
+        const std::string name = entry.path().filename().u8string();
+        EXPECT_EQ(name.find(':'), std::string::npos) << name;
+        EXPECT_NE(name.front(), '.') << name;
+    }
+}
+
 } // namespace
