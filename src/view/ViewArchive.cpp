@@ -62,7 +62,7 @@ void ViewArchive::ListTextures(std::size_t archiveIndex, const WriteSettings& se
     WriteSettings named = settings;
     named.ExportNormals = true;
     OutputStems stems;
-    stems.Plan(archive_, nullptr, named);
+    stems.Plan(archive_, named);
     EntryReader reader(archive_, true);
     DecodedImage image;
     std::vector<std::int32_t> kept;
