@@ -4,6 +4,7 @@
 #include "foundation/FileSystem.h"
 #include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
+#include "linker/NameLinker.h"
 #include "output/OutputSize.h"
 #include "platform/Platform.h"
 #include "texture/DdsLayout.h"
@@ -92,7 +93,7 @@ Gallery::Gallery(std::string archiveName, std::string runOptions, std::string ru
 {
 }
 
-void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
+void Gallery::TextureTaken(WriteStage& stage, const WrittenTexture& texture)
 {
     const IwiHeader& header = texture.Header;
     const bool normalMap = header.Format == FormatNormal;
@@ -107,6 +108,10 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
     card.AlphaRemoved = texture.AlphaRemoved;
+    std::string stored;
+    if (stage.Settings.UseNameLinker && FindStoredName(texture.Key, stored) &&
+        stored != card.FileName.substr(0, card.FileName.rfind('.')))
+        card.StoredName = std::move(stored);
     // What the writer writes, and what update mode keeps only at this size.
     card.FileBytes = ExpectedOutputBytes(header);
 

@@ -9,8 +9,13 @@
 extern const char* const GalleryStyle;
 // fold(), wildcardMatch(), searchWords(), matchesAll(): searching as -only matches.
 extern const char* const GallerySearchScript;
+// appendName(), visibleName(), element(): names shown as they are, marks for what shows nothing.
+extern const char* const GalleryNamesScript;
 // The viewer of one texture: showInViewer(), openViewer(), closeViewer(), viewerKey().
 extern const char* const GalleryViewerScript;
+// The viewer's pixels under -view: drawLive(), paintLive(), the value under the pointer and
+// the histogram, from the stored values the server sends.
+extern const char* const GalleryPixelsScript;
 // Reads the records from the element with id "records", replaces the cards written into
 // the page (the first few, for a browser without scripts) with those near the view, and
 // searches, sorts and filters over every record; starts the page.
