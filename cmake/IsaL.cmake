@@ -6,46 +6,8 @@
 # own makefiles list them, with the assembler feature level of its own builds, so both
 # systems run the same code, processor paths included, and write the same bytes.
 #
-# The sources are fetched once into the build folder (scripts/fetch-debian-source.sh, which
-# apt-get checks against the signed source index) and kept there; SKYREND_ISAL_SOURCE_DIR
-# may name another unpacked copy.
-if(NOT SKYREND_ISAL_SOURCE_DIR)
-  file(GLOB SKYREND_ISAL_SOURCE_DIR LIST_DIRECTORIES true ${CMAKE_BINARY_DIR}/sources/libisal-*)
-endif()
-if(NOT EXISTS "${SKYREND_ISAL_SOURCE_DIR}/include/igzip_lib.h")
-  message(STATUS "Fetching Debian's source package of ISA-L into ${CMAKE_BINARY_DIR}/sources")
-  execute_process(
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/fetch-debian-source.sh libisal ${CMAKE_BINARY_DIR}/sources
-    OUTPUT_VARIABLE SKYREND_ISAL_SOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE fetched)
-  if(NOT fetched EQUAL 0 OR NOT EXISTS "${SKYREND_ISAL_SOURCE_DIR}/include/igzip_lib.h")
-    message(FATAL_ERROR "ISA-L's sources could not be fetched: run "
-      "scripts/fetch-debian-source.sh libisal ${CMAKE_BINARY_DIR}/sources (it needs dpkg-dev)")
-  endif()
-endif()
-set(isal ${SKYREND_ISAL_SOURCE_DIR})
-
-# Each patch once: one that no longer applies forward but reverses cleanly is in already (a
-# folder kept from an earlier configure); one that does neither means the sources are not
-# the version it was made for, which must stop the build rather than ship the fault.
-find_program(SKYREND_PATCH patch REQUIRED)
-file(GLOB isal_patches ${PROJECT_SOURCE_DIR}/patches/isa-l/*.patch)
-list(SORT isal_patches)
-foreach(patch_file IN LISTS isal_patches)
-  execute_process(COMMAND ${SKYREND_PATCH} -p1 --forward --dry-run --batch --silent -i ${patch_file}
-    WORKING_DIRECTORY ${isal} RESULT_VARIABLE applies OUTPUT_QUIET ERROR_QUIET)
-  if(applies EQUAL 0)
-    execute_process(COMMAND ${SKYREND_PATCH} -p1 --forward --batch --silent -i ${patch_file}
-      WORKING_DIRECTORY ${isal} RESULT_VARIABLE patched)
-  else()
-    execute_process(COMMAND ${SKYREND_PATCH} -p1 --reverse --force --dry-run --batch --silent -i ${patch_file}
-      WORKING_DIRECTORY ${isal} RESULT_VARIABLE patched OUTPUT_QUIET ERROR_QUIET)
-  endif()
-  if(NOT patched EQUAL 0)
-    message(FATAL_ERROR "${patch_file} does not apply to ${isal}")
-  endif()
-  # A changed patch configures again (and so rebuilds what it touches).
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${patch_file})
-endforeach()
+# The sources, patched, come from the checkout's debian-sources/ (cmake/DebianSources.cmake).
+skyrend_debian_source(libisal isal)
 
 enable_language(ASM_NASM)
 

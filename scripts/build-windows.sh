@@ -18,9 +18,8 @@ case "${1:-}" in
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
 
+# Also fetches the Debian source packages the build compiles into debian-sources/, once.
 "$root/scripts/install-deps.sh" "$deps"
-# ISA-L is compiled in from Debian's source package, which the configure fetches into
-# $build/sources the first time (cmake/IsaL.cmake).
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DSKYREND_TESTS="$tests" >/dev/null
@@ -33,7 +32,7 @@ fi
 for exe in "$build/Pell_Skyrend_iPak.exe" "$build/pilk-build.exe"; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
     case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | ws2_32.dll) ;;
       *) echo "$exe needs $dll, which Windows does not ship" >&2; exit 1 ;;
     esac
   done

@@ -6,8 +6,10 @@
 #   docs          what scripts/demo-picture.sh and scripts/demo-gallery-picture.sh need for the README's pictures
 #   bench         what scripts/bench.sh needs (libdeflate, which the pictures' deflate is timed against)
 #   windows       what cross-building the Windows executables needs (MinGW-w64, posix threads)
-# Every build compiles ISA-L from Debian's source package: dpkg-dev unpacks it (and brings
-# patch, which applies the project's fix), nasm assembles it.
+# Then, whatever the group, the Debian source packages the build compiles (debian-sources.lock)
+# are fetched into the checkout's debian-sources/ if they are not there (scripts/fetch-sources.sh):
+# dpkg-dev unpacks them (and brings patch, which applies the project's fixes), nasm assembles
+# ISA-L's. Configuring never fetches, so a build folder configured later needs no network.
 #   windows-test  that, and Wine with the GoogleTest sources and zlib to build and run the suite for Windows
 #   package       what scripts/package.sh needs beyond the builds
 set -euo pipefail
@@ -28,10 +30,12 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"$(dirname "$0")/fetch-sources.sh"

@@ -2,6 +2,7 @@
 
 #include "app/ExportRun.h"
 #include "app/Options.h"
+#include "app/ViewRun.h"
 #include "foundation/ConsoleStyle.h"
 #include "foundation/Init.h"
 #include "linker/NameLinker.h"
@@ -70,7 +71,7 @@ int Dispatch(int argc, const char* const* argv, const ListingOutput& listing, Ex
     }
     if (!ParseOptions(argc, argv))
         return StatusUsage;
-    return RunExport(listing, mode);
+    return Options.View ? RunView() : RunExport(listing, mode);
 }
 
 } // namespace
@@ -89,6 +90,9 @@ int RunMain(int argc, const char* const* argv, ExportMode mode)
     Options.OutputDir.FreeData();
     FreeNameLinker();
     Pell::ShutDownxLib();
+    // A server is stopped by the user on purpose; its window needs no pause to be read.
+    if (Options.View)
+        return status;
     std::cout << Green << '\n' << "\nPress Any Key to continue..." << Grey << std::flush;
     Platform::WaitForKey();
     return status;

@@ -25,10 +25,20 @@ namespace {
 
 constexpr std::size_t MaxPatternBytes = 255;
 
+// A port of 1 to 65535 in decimal digits alone; 0 when `text` is anything else.
+int PortNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int port = std::stoi(text);
+    return port <= 65535 ? port : 0;
+}
+
 const char* const KnownNames[] = {"-f", "-o",   "-n",    "-nf",   "-u",    "-a", "-p",     "-d", "-ra",
-                                  "-l", "-png", "-list", "-only", "-html", "-h", "--help", "-?"};
+                                  "-l", "-png", "-list", "-only", "-html", "-view", "-port", "-nobrowser",
+                                  "-h", "--help", "-?"};
 // The options that take the word after them when archives are bare words.
-const char* const ValueNames[] = {"-o", "-only"};
+const char* const ValueNames[] = {"-o", "-only", "-port"};
 
 bool IsOneOf(const char* argument, const char* const* names, std::size_t count)
 {
@@ -173,6 +183,18 @@ bool ParseOptions(int argc, const char* const* argv)
     Options.ListOnly = HasOption(table, "-list");
     Options.WriteGallery = HasOption(table, "-html");
     Options.NoNormalFlip = HasOption(table, "-nf");
+    Options.View = HasOption(table, "-view");
+    Options.NoBrowser = HasOption(table, "-nobrowser");
+    if (HasOption(table, "-port")) {
+        const std::string port = GetOptionValue(table, "-port", false);
+        Options.ViewPort = PortNumber(port);
+        if (Options.ViewPort == 0) {
+            std::cout << Red << "Error: " << DarkGrey << "-port Needs A Port Number From 1 To 65535: " << Red << '"'
+                      << ConsoleSafe(port) << '"' << GreyEndl;
+            PrintUsage();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -196,6 +218,9 @@ void PrintUsage()
     out << "\t(opt)\t-list\tList the textures instead of exporting them" << '\n';
     out << "\t(opt)\t-only\tExport only textures whose name or key matches, e.g. -only \"rock*\"" << '\n';
     out << "\t(opt)\t-html\tAlso write index.html, a page that shows every texture" << '\n';
+    out << "\t(opt)\t-view\tShow the textures in the browser, exporting nothing until asked" << '\n';
+    out << "\t(opt)\t-port\tThe port -view serves on (127.0.0.1 only); a free one by default" << '\n';
+    out << "\t(opt)\t-nobrowser\tWith -view, only print the address to open" << '\n';
     out << "\tArchives may also be folders or patterns such as *.ipak, and may follow the options" << '\n';
 }
 

@@ -20,6 +20,9 @@ struct OptionsRecord {
     bool WritePngs = false;        // -png
     bool WriteGallery = false;     // -html
     bool ListOnly = false;         // -list
+    bool View = false;             // -view: serve the archives to a browser instead
+    bool NoBrowser = false;        // -nobrowser
+    int ViewPort = 0;              // -port; 0 lets the system pick a free one
     // Every archive of the run, in the order given: each -f, every dropped file, or the
     // single argument.
     std::vector<std::string> Archives;

@@ -63,11 +63,12 @@ void AppendCard(std::string& page, const GalleryCard& card)
     const std::string link = EscapeHtml(PathToUrl(card.LinkName));
     page += "<li class=\"card\" data-key=\"" + std::to_string(card.Key) + "\" data-format=\"" +
             EscapeHtml(card.Format) + "\">";
-    if (card.ThumbName.empty()) {
+    const std::string thumb = card.ThumbUrl.empty() ? PathToUrl(card.ThumbName) : card.ThumbUrl;
+    if (thumb.empty()) {
         page += "<span class=\"thumb none\">no thumbnail</span>";
     } else {
         page += std::string("<span class=\"thumb") + (card.NormalMap ? " opaque" : "") + "\"><img src=\"" +
-                EscapeHtml(PathToUrl(card.ThumbName)) + "\" width=\"" + std::to_string(card.ThumbWidth) +
+                EscapeHtml(thumb) + "\" width=\"" + std::to_string(card.ThumbWidth) +
                 "\" height=\"" + std::to_string(card.ThumbHeight) +
                 "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></span>";
     }
@@ -211,7 +212,8 @@ std::string PathToUrl(std::string_view path)
     return url;
 }
 
-std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards)
+std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards,
+                            const GalleryLive* live)
 {
     const std::vector<std::string> formats = GalleryFormats(cards);
     const std::size_t listed = std::min(cards.size(), StaticCardCount);
@@ -223,7 +225,13 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
         page += "<p class=\"up\"><a href=\"" + EscapeHtml(PathToUrl(heading.RunPage)) +
                 "\">\xE2\x86\x90 All archives of this run</a></p>\n";
     page += "<h1><bdi>" + BreakableName(heading.ArchiveName) + "</bdi></h1>\n";
-    page += "<p class=\"summary\">" + CountsText(heading.Counts) + "</p>\n";
+    // Served by -view nothing was exported: the page counts what it shows.
+    const std::string summary = live == nullptr ? CountsText(heading.Counts)
+                                                : GroupedNumber(cards.size()) + " textures in " +
+                                                      GroupedNumber(live->Archives.size()) +
+                                                      (live->Archives.size() == 1 ? " archive" : " archives") +
+                                                      " \xC2\xB7 nothing exported";
+    page += "<p class=\"summary\">" + summary + "</p>\n";
     page += "<p class=\"options\">Options: " + EscapeHtml(heading.Options.empty() ? "none" : heading.Options) +
             "</p>\n";
     if (!heading.Selection.empty())
@@ -241,8 +249,8 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     page += "</main>\n";
     // The records in the page itself: a browser reads them from an element far faster than
     // from a script file of the same size. records.js beside it is for the run's page.
-    page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats) + "</script>\n";
-    AppendScript(page, {GalleryViewerScript, GalleryPixelsScript, GalleryListScript});
+    page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats, live) + "</script>\n";
+    AppendScript(page, {GalleryViewerScript, GalleryPixelsScript, GalleryLiveScript, GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
 }

@@ -16,6 +16,7 @@ struct GalleryCard {
     std::string FileName;       // the exported file, relative to the output folder
     std::string LinkName;       // what the name links to: the .png when one was written
     std::string ThumbName;      // relative path of the thumbnail; empty when there is none
+    std::string ThumbUrl;       // the thumbnail's address as is, in place of ThumbName (-view)
     std::uint32_t ThumbWidth = 0, ThumbHeight = 0;
     std::string Format;
     std::uint32_t Width = 0, Height = 0;
@@ -55,6 +56,13 @@ struct GalleryArchive {
     GalleryCounts Counts;
 };
 
+// A page served by -view rather than written beside the files: the cards of several
+// archives in one list, each card's thumbnail an address of the server.
+struct GalleryLive {
+    std::vector<std::string> Archives;       // the archives' names, in the run's order
+    std::vector<std::uint32_t> CardArchives; // each card's archive, an index into Archives
+};
+
 // Text with &, <, >, " and ' replaced by character references, safe as element content
 // and as a quoted attribute value. Every piece of data goes through it.
 std::string EscapeHtml(std::string_view text);
@@ -68,5 +76,6 @@ std::string BreakableName(std::string_view name);
 // 1234567 as "1,234,567".
 std::string GroupedNumber(std::uint64_t number);
 
-std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards);
+std::string GalleryPageText(const GalleryHeading& heading, const std::vector<GalleryCard>& cards,
+                            const GalleryLive* live = nullptr);
 std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives);

@@ -16,6 +16,9 @@ extern const char* const GalleryViewerScript;
 // The viewer's pixels under -view: drawLive(), paintLive(), the value under the pointer and
 // the histogram, from the stored values the server sends.
 extern const char* const GalleryPixelsScript;
+// What a page served by -view adds (records with "live"): recordArchive(), pixelsUrl(),
+// the filter by archive and the archive in the address. Nothing on a page of -html.
+extern const char* const GalleryLiveScript;
 // Reads the records from the element with id "records", replaces the cards written into
 // the page (the first few, for a browser without scripts) with those near the view, and
 // searches, sorts and filters over every record; starts the page.

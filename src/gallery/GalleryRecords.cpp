@@ -29,8 +29,8 @@ void AppendCardRecord(std::string& out, const GalleryCard& card, const std::vect
     const std::string link = PathToUrl(card.LinkName);
     out += link == url ? "0" : link == picture ? "1" : ScriptSafeJsonString(link);
     out += ',';
-    const std::string thumb = PathToUrl(card.ThumbName);
-    out += card.ThumbName.empty() ? "0" : thumb == "thumbs/" + picture ? "1" : ScriptSafeJsonString(thumb);
+    const std::string thumb = card.ThumbUrl.empty() ? PathToUrl(card.ThumbName) : card.ThumbUrl;
+    out += thumb.empty() ? "0" : thumb == "thumbs/" + picture ? "1" : ScriptSafeJsonString(thumb);
     const std::size_t format =
         static_cast<std::size_t>(std::find(formats.begin(), formats.end(), card.Format) - formats.begin());
     const bool notWritten = !card.NotWritten.empty();
@@ -87,7 +87,8 @@ std::string ScriptSafeJsonString(std::string_view text)
     return json;
 }
 
-std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
+std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats,
+                               const GalleryLive* live)
 {
     std::string json;
     json.reserve(64 + cards.size() * 96);
@@ -111,7 +112,22 @@ std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std:
         first = false;
         json += "\"" + std::to_string(i) + "\":" + ScriptSafeJsonString(cards[i].StoredName);
     }
-    json += first ? "}" : "}}";
+    if (!first)
+        json += '}';
+    if (live != nullptr) {
+        json += ",\"live\":true,\"archives\":[";
+        for (std::size_t i = 0; i < live->Archives.size(); ++i) {
+            json += i == 0 ? "" : ",";
+            json += ScriptSafeJsonString(live->Archives[i]);
+        }
+        json += "],\"archive\":[";
+        for (std::size_t i = 0; i < live->CardArchives.size(); ++i) {
+            json += i == 0 ? "" : ",";
+            json += std::to_string(live->CardArchives[i]);
+        }
+        json += ']';
+    }
+    json += '}';
     return json;
 }
 

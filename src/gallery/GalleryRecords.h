@@ -26,8 +26,12 @@ std::string ScriptSafeJsonString(std::string_view text);
 // format: index into `formats`; flags: 1 cube map, 2 normal map, 4 alpha removed, 8 not
 // written (the reason comes last);
 // fileBytes, pictureBytes: the sizes of the file and of its .png on the disk, 0 when unknown.
+// With `live` (-view) the object also holds "live":true, "archives" (their names) and
+// "archive" (each card's archive index, parallel to "cards"), and a card's thumb is the
+// server's address of it.
 // The short forms keep a page of 100,000 cards at a few megabytes; the script expands them.
-std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats);
+std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats,
+                               const GalleryLive* live = nullptr);
 
 // The distinct formats of the cards, in order: the page's format filter and the records'
 // `formats`.

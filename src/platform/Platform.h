@@ -138,6 +138,22 @@ constexpr int TemporarySlots = 256;
 FileHandle CreateTemporaryForWriting(const char* path, int& ticket);
 void ForgetOnInterrupt(int ticket);
 
+// ---- Serving --------------------------------------------------------------------------
+
+// A server runs until the user stops it: Ctrl-C, a request to terminate or a hang-up, or
+// the console window's close. CatchStopRequests turns those into what WaitForStopRequest
+// waits for; it is called before any other thread starts, so that none of them is
+// ended by one.
+void CatchStopRequests();
+void WaitForStopRequest();
+// Ends the process at once with `status`, without waiting for its other threads: the
+// temporaries an interruption would remove are removed first. Flush what was printed
+// before calling it.
+[[noreturn]] void EndProcessNow(int status);
+// Opens `url` in the user's default browser without waiting for it (Linux: xdg-open, when
+// it is installed; Windows: the shell). False when there is no way to.
+bool OpenInBrowser(const std::string& url);
+
 // ---- Folders and paths --------------------------------------------------------------
 
 // True when `path` names an existing entry that is not a folder.

@@ -137,6 +137,16 @@ bool BuildTexturePicture(const IwiHeader& header, const unsigned char* levelsEnd
     return true;
 }
 
+bool BuildLevelPicture(int format, const unsigned char* level, std::uint32_t width, std::uint32_t height,
+                       Picture& picture)
+{
+    if (format == FormatNormal || FindFormatDescriptor(format) == nullptr || !Fits(width, height))
+        return false;
+    Resize(picture, width, height);
+    DecodeLevel(level, Placement{width, height, 0}, format, false, picture);
+    return true;
+}
+
 bool BuildNormalPicture(const TgaImage& image, Picture& picture)
 {
     if (!image.Complete || image.Pixels == nullptr || image.Width == 0 || image.Height == 0 ||

@@ -36,6 +36,13 @@ std::uint64_t PictureSourceBytes(const IwiHeader& header);
 bool BuildTexturePicture(const IwiHeader& header, const unsigned char* levelsEnd, std::uint64_t available,
                          bool alphaRemoved, Picture& picture);
 
+// One stored level (or cube face) of an RGBA8, BGR8, DXT1, DXT3 or DXT5 image, width x
+// height pixels at `level`, as 4-channel pixels decoded as BuildTexturePicture decodes
+// them, alpha as stored (no removal, never premultiplied, never dropped). The caller has
+// checked that the level's bytes are there. False for a format without a picture.
+bool BuildLevelPicture(int format, const unsigned char* level, std::uint32_t width, std::uint32_t height,
+                       Picture& picture);
+
 // Stores a picture whose every pixel is opaque without its alpha channel (3 channels).
 void DropOpaqueAlpha(Picture& picture);
 

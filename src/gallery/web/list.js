@@ -68,6 +68,7 @@ function makeCard(index) {
     });
     card.appendChild(tags);
   }
+  decorateCard(card, r, index);
   return card;
 }
 
@@ -240,7 +241,7 @@ function apply() {
   for (var i = 0; i < total; i++) {
     var r = records[i];
     if ((wantedFormat < 0 || r[6] === wantedFormat) && (r[11] & mask) === mask &&
-        (!words.length || matchesAll(words, stems[i], files[i], keys[i], storedNames[i]))) order.push(i);
+        archiveShown(i) && (!words.length || matchesAll(words, stems[i], files[i], keys[i], storedNames[i]))) order.push(i);
   }
   sortOrder();
   positionOf.fill(-1);
@@ -264,8 +265,9 @@ function addressText() {
   if (format.value) parts.push('format=' + encodeURIComponent(format.value));
   if (sorting.value !== 'index') parts.push('sort=' + sorting.value);
   flagBoxes.forEach(function (f) { if (f.box.checked) parts.push(f.name + '=1'); });
+  liveAddressParts(parts);
   if (viewerIndex >= 0) {
-    parts.push('t=' + records[viewerIndex][10]);
+    parts.push('t=' + records[viewerIndex][10] + archivePart(viewerIndex));
     viewerAddressParts(parts);
   }
   return '#' + parts.join('&');
@@ -311,8 +313,9 @@ function fromAddress() {
   set(format, 'value', a.format && formats.indexOf(a.format) >= 0 ? a.format : '');
   set(sorting, 'value', /^(name|size|format)$/.test(a.sort || '') ? a.sort : 'index');
   flagBoxes.forEach(function (f) { set(f.box, 'checked', a[f.name] === '1'); });
+  if (liveFromAddress(a)) changed = true;
   if (changed || !order.length) apply();
-  var shownRecord = a.t !== undefined ? recordOfKey(a.t) : -1;
+  var shownRecord = a.t === undefined ? -1 : a.a !== undefined ? recordOfArchiveKey(a.a, a.t) : recordOfKey(a.t);
   if (shownRecord >= 0 && shownRecord === viewerIndex) return;
   if (shownRecord >= 0) showInViewer(shownRecord, history.state && history.state.viewer, viewFromAddress(a));
   else if (viewerIndex >= 0) closeViewer(false);
@@ -372,4 +375,5 @@ list.setAttribute('aria-label', 'Textures');
 if (rest) rest.hidden = true;
 $('tools').hidden = false;
 shown.setAttribute('role', 'status');
+prepareLive();
 fromAddress();

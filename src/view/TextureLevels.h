@@ -1,0 +1,28 @@
+// What -view serves of a texture's stored data: how many levels and faces it has, one
+// level's (or face's) pixels, and its thumbnail, each decoded by the code the export
+// writes its files with, so the values are the files' values.
+#pragma once
+
+#include "ipak/IwiHeader.h"
+#include "png/PngEncoder.h"
+#include "view/ViewArchive.h"
+
+#include <cstdint>
+#include <string>
+
+// The levels a texture stores, largest first: one for a single-level image or a cube
+// map, else the full chain (a normal map's too, though its .tga holds the first alone).
+std::uint32_t ServedLevelCount(const IwiHeader& header);
+// Six for a cube map (a normal map never counts as one), else one.
+std::uint32_t ServedFaceCount(const IwiHeader& header);
+
+// The pixels answer: width and height as 32-bit little-endian numbers, then width x
+// height RGBA pixels, rows top first. Colour formats as their .dds reads, alpha as
+// stored (never removed, never premultiplied); a normal map as its .tga reads (blocks
+// flipped as -n flips them, blue rebuilt, alpha 255). Faces in the order +X -X +Y -Y +Z
+// -Z. False when the level or face does not exist or its bytes are not all there.
+bool EncodeLevelPixels(const LoadedTexture& texture, std::uint32_t level, std::uint32_t face, std::string& body);
+
+// The thumbnail the exported gallery would show: made from the level the gallery picks,
+// only that level decoded. `alphaRemoved`: the export would make the DXT5 alpha opaque.
+bool EncodeServedThumbnail(LoadedTexture& texture, bool alphaRemoved, EncodedPng& png);

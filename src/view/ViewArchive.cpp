@@ -1,0 +1,163 @@
+#include "view/ViewArchive.h"
+
+#include "gallery/Thumbnail.h"
+#include "ipak/Container.h"
+#include "ipak/FatalErrors.h"
+#include "output/OutputSize.h"
+#include "report/EntryListing.h"
+#include "texture/AlphaRemoval.h"
+#include "texture/DdsLayout.h"
+#include "texture/FormatDescriptors.h"
+#include "view/TextureLevels.h"
+
+#include <limits>
+
+namespace {
+
+// Two readers let a thumbnail and a full level of one archive decode at once; more would
+// only hold more buffers on a machine of few processors.
+constexpr std::size_t ReadersPerArchive = 2;
+
+bool Servable(const DecodedImage& image)
+{
+    return image.Outcome == DecodeOutcome::Decoded && image.Header.Width > 0 && image.Header.Height > 0 &&
+           FindFormatDescriptor(image.Header.Format) != nullptr;
+}
+
+std::string ThumbAddress(std::size_t archive, std::uint32_t key)
+{
+    return "thumb?a=" + std::to_string(archive) + "&k=" + std::to_string(key);
+}
+
+} // namespace
+
+struct ViewArchive::Reader {
+    explicit Reader(const IPakArchive& archive) : Entries(archive, true) {}
+    EntryReader Entries;
+    DecodedImage Image;
+};
+
+ViewArchive::ViewArchive(const std::string& path) : archive_(path.c_str())
+{
+    name_ = path.substr(Platform::LastNameStart(path));
+}
+
+ViewArchive::~ViewArchive() = default;
+
+bool ViewArchive::Open()
+{
+    std::uint64_t size = 0;
+    // Only a regular file is an archive: a pipe or a device would be read forever.
+    if (!Platform::RegularFileSize(archive_.Path.c_str(), size) || !HasIPakExtension(archive_))
+        return false;
+    archive_.File = Platform::OpenForReading(archive_.Path.c_str());
+    return archive_.File != Platform::InvalidFile && ReadHeader(archive_) && ReadEntryIndex(archive_);
+}
+
+void ViewArchive::ListTextures(std::size_t archiveIndex, const WriteSettings& settings)
+{
+    // Normal maps are shown whether or not an export would take them (-n).
+    WriteSettings named = settings;
+    named.ExportNormals = true;
+    OutputStems stems;
+    stems.Plan(archive_, nullptr, named);
+    EntryReader reader(archive_, true);
+    DecodedImage image;
+    std::vector<std::int32_t> kept;
+    std::vector<IwiHeader> headers;
+    std::vector<EntryListing> listings;
+    std::unordered_map<std::uint32_t, std::size_t> placeOfKey;
+    for (std::int32_t i = 0; i < archive_.EntryCount; ++i) {
+        reader.ReadHeaderOnly(i, image);
+        if (image.Outcome == DecodeOutcome::ReadFailed)
+            ReadError(image.ReadErrorCode);
+        if (!Servable(image))
+            continue;
+        const auto placed = placeOfKey.emplace(image.Entry.NameKey, kept.size());
+        if (!placed.second) {
+            // A later entry of the key replaces the earlier one, in the earlier's place.
+            const std::size_t at = placed.first->second;
+            kept[at] = i;
+            headers[at] = image.Header;
+            listings[at] = DescribeEntry(image, named, stems);
+            continue;
+        }
+        kept.push_back(i);
+        headers.push_back(image.Header);
+        listings.push_back(DescribeEntry(image, named, stems));
+    }
+    for (std::size_t at = 0; at < kept.size(); ++at)
+        entryOfKey_.emplace(listings[at].Key, kept[at]);
+    cards_.reserve(kept.size());
+    for (std::size_t at = 0; at < kept.size(); ++at) {
+        const IwiHeader& header = headers[at];
+        GalleryCard card;
+        card.FileName = listings[at].File;
+        card.LinkName = card.FileName;
+        card.Format = FormatNames[header.Format];
+        card.Width = static_cast<std::uint32_t>(header.Width);
+        card.Height = static_cast<std::uint32_t>(header.Height);
+        card.Levels = ServedLevelCount(header);
+        card.Key = listings[at].Key;
+        card.NormalMap = header.Format == FormatNormal;
+        card.CubeMap = header.IsCubeMap() && !card.NormalMap;
+        card.AlphaRemoved = AlphaRemovalApplies(header, settings.RemoveAlpha);
+        card.FileBytes = ExpectedOutputBytes(header);
+        ThumbnailLevel level;
+        if (ChooseThumbnailLevel(header, std::numeric_limits<std::uint64_t>::max(), level)) {
+            const std::uint32_t faces = card.CubeMap ? CubeFaces : 1;
+            ThumbnailSize(static_cast<std::uint32_t>(level.Header.Width) * faces,
+                          static_cast<std::uint32_t>(level.Header.Height), card.ThumbWidth, card.ThumbHeight);
+            card.ThumbUrl = ThumbAddress(archiveIndex, card.Key);
+        }
+        cards_.push_back(std::move(card));
+    }
+}
+
+std::unique_ptr<ViewArchive::Reader> ViewArchive::TakeReader()
+{
+    std::unique_lock<std::mutex> lock(readersLock_);
+    if (idle_.empty() && made_ < ReadersPerArchive) {
+        ++made_;
+        lock.unlock();
+        return std::make_unique<Reader>(archive_);
+    }
+    readerFree_.wait(lock, [this] { return !idle_.empty(); });
+    std::unique_ptr<Reader> reader = std::move(idle_.back());
+    idle_.pop_back();
+    return reader;
+}
+
+void ViewArchive::GiveBack(std::unique_ptr<Reader> reader)
+{
+    {
+        const std::lock_guard<std::mutex> lock(readersLock_);
+        idle_.push_back(std::move(reader));
+    }
+    readerFree_.notify_one();
+}
+
+bool ViewArchive::Load(std::uint32_t key, LoadedTexture& texture)
+{
+    const auto found = entryOfKey_.find(key);
+    if (found == entryOfKey_.end())
+        return false;
+    std::unique_ptr<Reader> reader = TakeReader();
+    bool loaded = false;
+    if (reader->Entries.Reserve() && reader->Image.Reserve()) {
+        // A read error of the file is told by the answer, not by ending the server.
+        reader->Entries.Read(found->second, reader->Image);
+        const DecodedImage& image = reader->Image;
+        if (Servable(image)) {
+            const std::uint64_t bytes = image.DecodedPixelBytes();
+            texture.Header = image.Header;
+            try {
+                texture.Levels.assign(image.End - bytes, image.End);
+                loaded = true;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
+    GiveBack(std::move(reader));
+    return loaded;
+}

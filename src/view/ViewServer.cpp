@@ -1,0 +1,291 @@
+#include "view/ViewServer.h"
+
+#include "platform/Sockets.h"
+#include "view/RequestGuard.h"
+#include "texture/AlphaRemoval.h"
+#include "view/TextureLevels.h"
+
+// The library's limits, before it is included: request lines and header lines of a few
+// kilobytes are all a browser sends to this server.
+#define CPPHTTPLIB_REQUEST_URI_MAX_LENGTH 4096
+#define CPPHTTPLIB_HEADER_MAX_LENGTH 8192
+#define CPPHTTPLIB_LISTEN_BACKLOG 16
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t ThumbnailCacheBytes = 64u << 20;
+// The threads that answer, and the accepted connections that may wait for one. When both
+// are taken the accepting thread waits too, and further connections wait in the system's
+// backlog or are refused by it: the connections in hand stay bounded.
+constexpr std::size_t AnsweringThreads = 8;
+constexpr std::size_t WaitingConnections = 64;
+constexpr std::size_t MaxBodyBytes = 64u << 10;
+// A request that stalls this long between two reads is dropped; an idle connection kept
+// alive is closed sooner, so that stopping the server does not wait on a browser.
+constexpr time_t ReadTimeoutSeconds = 5;
+constexpr time_t KeepAliveSeconds = 1;
+
+// cpp-httplib's own pool queues every accepted connection without bound; this one bounds
+// the queue (see WaitingConnections).
+class BoundedConnectionPool final : public httplib::TaskQueue {
+public:
+    BoundedConnectionPool()
+    {
+        for (std::size_t i = 0; i < AnsweringThreads; ++i)
+            threads_.emplace_back([this] { Work(); });
+    }
+
+    void enqueue(std::function<void()> job) override
+    {
+        {
+            std::unique_lock<std::mutex> lock(lock_);
+            roomLeft_.wait(lock, [this] { return jobs_.size() < WaitingConnections; });
+            jobs_.push_back(std::move(job));
+        }
+        jobWaiting_.notify_one();
+    }
+
+    // Runs the connections still queued (each closes its socket), then joins the threads.
+    void shutdown() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(lock_);
+            stopping_ = true;
+        }
+        jobWaiting_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(lock_);
+                jobWaiting_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            roomLeft_.notify_one();
+            job();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable jobWaiting_;
+    std::condition_variable roomLeft_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+// A strictly decimal number of at most nine digits; false for anything else.
+bool ReadNumber(const httplib::Request& request, const char* name, std::uint32_t& value, bool optional = false)
+{
+    if (!request.has_param(name)) {
+        value = 0;
+        return optional;
+    }
+    const std::string text = request.get_param_value(name);
+    if (text.empty() || text.size() > 10)
+        return false;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (number > 0xFFFFFFFFu)
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
+}
+
+void Refuse(httplib::Response& response, int status, const char* why)
+{
+    response.status = status;
+    response.set_content(why, "text/plain; charset=utf-8");
+}
+
+} // namespace
+
+struct ViewServer::Impl {
+    explicit Impl(const ViewContent& served) : content(served), thumbnails(ThumbnailCacheBytes) {}
+
+    const ViewContent& content;
+    ThumbnailCache thumbnails;
+    httplib::Server http;
+    std::string token = NewAccessToken();
+    int port = 0;
+    std::thread listener;
+    // Set by the listening thread when the server has ended, its connections closed.
+    std::mutex endLock;
+    std::condition_variable ended;
+    bool hasEnded = false;
+
+    httplib::Server::HandlerResponse Guard(const httplib::Request& request, httplib::Response& response);
+    ViewArchive* ArchiveOf(const httplib::Request& request, std::uint32_t& archive, std::uint32_t& key);
+    void AnswerThumbnail(const httplib::Request& request, httplib::Response& response);
+    void AnswerPixels(const httplib::Request& request, httplib::Response& response);
+    void Route();
+};
+
+httplib::Server::HandlerResponse ViewServer::Impl::Guard(const httplib::Request& request, httplib::Response& response)
+{
+    using Handled = httplib::Server::HandlerResponse;
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_header("X-Frame-Options", "DENY");
+    response.set_header("Content-Security-Policy", "frame-ancestors 'none'");
+    response.set_header("Referrer-Policy", "no-referrer");
+    response.set_header("Cache-Control", "no-store");
+    if (!IsOwnHost(request.get_header_value("Host"), port)) {
+        Refuse(response, 403, "This server answers only to the address it printed.\n");
+        return Handled::Handled;
+    }
+    if (!IsOwnOrigin(request.get_header_value("Origin"), port) ||
+        IsFromOtherPage(request.get_header_value("Sec-Fetch-Site"))) {
+        Refuse(response, 403, "This server answers only its own page.\n");
+        return Handled::Handled;
+    }
+    const std::string cookie = TokenCookieName(port);
+    if (request.path == "/" && request.has_param("token")) {
+        if (!SameToken(request.get_param_value("token"), token)) {
+            Refuse(response, 403, "This address's token is not this server's.\n");
+            return Handled::Handled;
+        }
+        // The token leaves the address bar and the history: from here on the cookie,
+        // which no script can read and no other site's page sends, carries it.
+        response.set_header("Set-Cookie", cookie + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+        response.set_redirect("/", 303);
+        return Handled::Handled;
+    }
+    if (!SameToken(CookieValue(request.get_header_value("Cookie"), cookie), token)) {
+        Refuse(response, 403, "Open the address the tool printed.\n");
+        return Handled::Handled;
+    }
+    return Handled::Unhandled;
+}
+
+ViewArchive* ViewServer::Impl::ArchiveOf(const httplib::Request& request, std::uint32_t& archive, std::uint32_t& key)
+{
+    if (!ReadNumber(request, "a", archive) || !ReadNumber(request, "k", key) ||
+        archive >= content.Archives.size())
+        return nullptr;
+    return content.Archives[archive].get();
+}
+
+void ViewServer::Impl::AnswerThumbnail(const httplib::Request& request, httplib::Response& response)
+{
+    std::uint32_t archive = 0, key = 0;
+    ViewArchive* const source = ArchiveOf(request, archive, key);
+    if (source == nullptr)
+        return Refuse(response, 404, "No such texture.\n");
+    std::shared_ptr<const std::string> png = thumbnails.Find(archive, key);
+    if (!png) {
+        LoadedTexture texture;
+        if (!source->Load(key, texture))
+            return Refuse(response, 404, "No such texture.\n");
+        EncodedPng encoded;
+        const bool alphaRemoved = AlphaRemovalApplies(texture.Header, content.RemoveAlpha);
+        if (!EncodeServedThumbnail(texture, alphaRemoved, encoded))
+            return Refuse(response, 404, "This texture has no thumbnail.\n");
+        png = std::make_shared<const std::string>(reinterpret_cast<const char*>(encoded.Bytes.get()), encoded.Size);
+        thumbnails.Keep(archive, key, png);
+    }
+    response.set_content(*png, "image/png");
+}
+
+void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Response& response)
+{
+    std::uint32_t archive = 0, key = 0, level = 0, face = 0;
+    ViewArchive* const source = ArchiveOf(request, archive, key);
+    if (source == nullptr || !ReadNumber(request, "l", level, true) || !ReadNumber(request, "f", face, true))
+        return Refuse(response, 404, "No such texture, level or face.\n");
+    LoadedTexture texture;
+    std::string body;
+    if (!source->Load(key, texture) || !EncodeLevelPixels(texture, level, face, body))
+        return Refuse(response, 404, "No such texture, level or face.\n");
+    response.set_content(std::move(body), "application/octet-stream");
+}
+
+void ViewServer::Impl::Route()
+{
+    http.new_task_queue = [] { return new BoundedConnectionPool(); };
+    http.set_socket_options(
+        [](socket_t socket) { Platform::MakeListeningSocketExclusive(static_cast<std::intptr_t>(socket)); });
+    http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+        return Guard(request, response);
+    });
+    http.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(content.Page, "text/html; charset=utf-8");
+    });
+    http.Get("/thumb", [this](const httplib::Request& request, httplib::Response& response) {
+        AnswerThumbnail(request, response);
+    });
+    http.Get("/pixels", [this](const httplib::Request& request, httplib::Response& response) {
+        AnswerPixels(request, response);
+    });
+    http.set_payload_max_length(MaxBodyBytes);
+    http.set_read_timeout(ReadTimeoutSeconds, 0);
+    http.set_write_timeout(ReadTimeoutSeconds, 0);
+    http.set_keep_alive_timeout(KeepAliveSeconds);
+}
+
+ViewServer::ViewServer(const ViewContent& content) : impl_(std::make_unique<Impl>(content))
+{
+    impl_->Route();
+}
+
+ViewServer::~ViewServer()
+{
+    if (impl_->listener.joinable()) {
+        impl_->http.stop();
+        impl_->listener.join();
+    }
+}
+
+bool ViewServer::Start(int port)
+{
+    Impl& server = *impl_;
+    server.port = port == 0 ? server.http.bind_to_any_port("127.0.0.1") : port;
+    if (server.port <= 0 || (port != 0 && !server.http.bind_to_port("127.0.0.1", port)))
+        return false;
+    server.listener = std::thread([&server] {
+        server.http.listen_after_bind();
+        {
+            const std::lock_guard<std::mutex> lock(server.endLock);
+            server.hasEnded = true;
+        }
+        server.ended.notify_all();
+    });
+    return true;
+}
+
+std::string ViewServer::Address() const
+{
+    return "http://127.0.0.1:" + std::to_string(impl_->port) + "/?token=" + impl_->token;
+}
+
+bool ViewServer::Stop(std::chrono::milliseconds limit)
+{
+    Impl& server = *impl_;
+    if (!server.listener.joinable())
+        return true;
+    server.http.stop();
+    std::unique_lock<std::mutex> lock(server.endLock);
+    if (!server.ended.wait_for(lock, limit, [&server] { return server.hasEnded; }))
+        return false;
+    lock.unlock();
+    server.listener.join();
+    return true;
+}

@@ -1,0 +1,2 @@
+// Must not compile: the gallery page knows nothing of the server that may serve it.
+#include "view/ViewServer.h"
