@@ -108,10 +108,7 @@ void Gallery::TextureTaken(WriteStage& stage, const WrittenTexture& texture)
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
     card.AlphaRemoved = texture.AlphaRemoved;
-    std::string stored;
-    if (stage.Settings.UseNameLinker && FindStoredName(texture.Key, stored) &&
-        stored != card.FileName.substr(0, card.FileName.rfind('.')))
-        card.StoredName = std::move(stored);
+    card.StoredName = GalleryStoredName(texture.Key, card.FileName, stage.Settings);
     // What the writer writes, and what update mode keeps only at this size.
     card.FileBytes = ExpectedOutputBytes(header);
 
@@ -240,6 +237,14 @@ void Gallery::OutputsFinished(WriteStage& stage)
         reason = NoMemory();
     }
     RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
+}
+
+std::string GalleryStoredName(std::uint32_t key, const std::string& fileName, const WriteSettings& settings)
+{
+    std::string stored;
+    if (!settings.UseNameLinker || !FindStoredName(key, stored) || stored == fileName.substr(0, fileName.rfind('.')))
+        return std::string();
+    return stored;
 }
 
 GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)

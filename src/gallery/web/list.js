@@ -316,7 +316,7 @@ function fromAddress() {
   if (liveFromAddress(a)) changed = true;
   if (changed || !order.length) apply();
   var shownRecord = a.t === undefined ? -1 : a.a !== undefined ? recordOfArchiveKey(a.a, a.t) : recordOfKey(a.t);
-  if (shownRecord >= 0 && shownRecord === viewerIndex) return;
+  if (shownRecord >= 0 && shownRecord === viewerIndex) { followAddress(viewFromAddress(a)); return; }
   if (shownRecord >= 0) showInViewer(shownRecord, history.state && history.state.viewer, viewFromAddress(a));
   else if (viewerIndex >= 0) closeViewer(false);
 }

@@ -360,6 +360,13 @@ function viewerAddressParts(parts) {
 function viewFromAddress(a) {
   return { level: /^\d+$/.test(a.level || '') ? +a.level : 0, face: /^[0-5]$/.test(a.face || '') ? a.face : 'all' };
 }
+// The same texture with the level and face the address names, when they differ.
+function followAddress(wanted) {
+  var level = String(wanted.level), face = String(wanted.face);
+  if (levelSelect.querySelector('option[value="' + level + '"]')) levelSelect.value = level;
+  if (faceSelect.querySelector('option[value="' + face + '"]')) faceSelect.value = face;
+  redraw();
+}
 // Opening pushes an entry in the history; stepping only rewrites it, a few times a second at
 // most, so held keys never make the browser throttle the address.
 function openViewer(index, push) {
