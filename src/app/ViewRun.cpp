@@ -33,12 +33,16 @@ std::unique_ptr<ViewArchive> LoadArchive(const std::string& path, std::size_t in
 {
     auto archive = std::make_unique<ViewArchive>(path);
     std::cout << DarkGrey << "\nLoading: " << Grey << ConsoleSafe(archive->Name()) << "  ";
+    if (!archive->IsArchiveFile()) {
+        std::cout << Red << "File Not Valid";
+        if (several)
+            std::cout << ": " << Grey << ConsoleSafe(path);
+        std::cout << GreyEndl;
+        return nullptr;
+    }
     try {
         if (!archive->Open()) {
-            std::cout << Red << "File Not Valid";
-            if (several)
-                std::cout << ": " << Grey << ConsoleSafe(path);
-            std::cout << GreyEndl;
+            std::cout << Red << "Error" << GreyEndl;
             return nullptr;
         }
         std::cout << Green << "OK";

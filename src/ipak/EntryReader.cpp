@@ -143,6 +143,8 @@ EntryReader::~EntryReader()
 
 bool EntryReader::Reserve()
 {
+    if (stored_ != nullptr)
+        return true; // a reader kept from entry to entry keeps its buffer
     // No entry can hold more stored bytes than the file does; a forged size must not
     // cost a huge allocation before its read fails.
     const std::uint64_t fileSize = Platform::FileSize(archive_.File);

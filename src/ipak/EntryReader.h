@@ -31,7 +31,7 @@ public:
     EntryReader(const EntryReader&) = delete;
     EntryReader& operator=(const EntryReader&) = delete;
 
-    // Takes the buffer for the largest entry's stored bytes; false when it cannot be had.
+    // Takes the buffer for the largest entry's stored bytes, once; false when it cannot be had.
     bool Reserve();
     // Fills `image` (whose buffer must be reserved) for entry `index` of the archive.
     void Read(std::int32_t index, DecodedImage& image);

@@ -45,12 +45,14 @@ ViewArchive::ViewArchive(const std::string& path) : archive_(path.c_str())
 
 ViewArchive::~ViewArchive() = default;
 
-bool ViewArchive::Open()
+bool ViewArchive::IsArchiveFile() const
 {
     std::uint64_t size = 0;
-    // Only a regular file is an archive: a pipe or a device would be read forever.
-    if (!Platform::RegularFileSize(archive_.Path.c_str(), size) || !HasIPakExtension(archive_))
-        return false;
+    return Platform::RegularFileSize(archive_.Path.c_str(), size) && HasIPakExtension(archive_);
+}
+
+bool ViewArchive::Open()
+{
     archive_.File = Platform::OpenForReading(archive_.Path.c_str());
     return archive_.File != Platform::InvalidFile && ReadHeader(archive_) && ReadEntryIndex(archive_);
 }

@@ -31,6 +31,9 @@ public:
     ViewArchive(const ViewArchive&) = delete;
     ViewArchive& operator=(const ViewArchive&) = delete;
 
+    // Whether the path names a regular file with the archives' extension: a pipe or a
+    // device would be read forever.
+    bool IsArchiveFile() const;
     // Opens the archive and reads its index; false when it is not one this tool reads. A
     // failed read throws ArchiveReadFailed, its message printed, as in an export.
     bool Open();

@@ -14,7 +14,8 @@ CHECK is one of:
   listening socket on 127.0.0.1 only.
 - abuse: 10,000 malformed requests, a 1 MB header, an oversized body, a stalled request
   and a crowd of idle connections, after which the server still answers.
-- stop: SIGTERM, SIGHUP and SIGINT each end it with status 0, leaving no file.
+- stop: SIGTERM, SIGHUP and SIGINT each end it with status 0, leaving no file (the Windows
+  executable: Ctrl-C, as Wine delivers SIGINT).
 - browser: in headless Chromium, the page opens from the printed address with its
   thumbnails, a page of another origin cannot read the server, and the pixels the page
   reads (a level other than the first, a cube face) equal Pillow's decoding.
@@ -401,7 +402,11 @@ def check_stop(tool, archive, work):
     before = sorted(os.listdir(work))
     tool_folder = os.path.dirname(os.path.abspath(tool))
     tool_files = sorted(os.listdir(tool_folder))
-    for how in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+    # A Windows program knows no SIGTERM or SIGHUP: under Wine they end the process from
+    # outside, and Windows stops a console program with Ctrl-C (which Wine turns SIGINT into)
+    # or the window's close.
+    windows = tool.lower().endswith(".exe")
+    for how in (signal.SIGINT,) if windows else (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         server = Server(tool, archive, work)
         status, _, _ = server.request("/thumb?a=0&k=1000")
         expect(status == 200, "thumb answered %d" % status)
@@ -411,7 +416,8 @@ def check_stop(tool, archive, work):
         expect(sorted(os.listdir(tool_folder)) == tool_files, "%s left files beside the tool" % how.name)
         with socket.socket() as probe:
             expect(probe.connect_ex(("127.0.0.1", server.port)) != 0, "the port still answers after " + how.name)
-    print("ok stop: SIGTERM, SIGHUP and SIGINT end it with status 0, leaving no file")
+    print("ok stop: %s end%s it with status 0, leaving no file" % (
+        ("Ctrl-C", "s") if windows else ("SIGTERM, SIGHUP and SIGINT", "")))
 
 
 # ---- In the browser --------------------------------------------------------------------

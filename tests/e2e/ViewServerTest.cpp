@@ -49,4 +49,20 @@ TEST_P(ViewServer, PassesCheck)
 INSTANTIATE_TEST_SUITE_P(Checks, ViewServer, ::testing::Values("pixels", "guard", "abuse", "stop", "browser"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Archives that cannot be read are named as an export names them; with none readable the
+// run ends as the export does, with status 1 and no server.
+TEST(ViewStart, NoReadableArchiveEndsAsAnExportDoes)
+{
+    const support::TempDir dir;
+    WriteFile(dir / "zero.ipak", Bytes(100, 0));
+    WriteFile(dir / "notes.txt", Bytes(10, 'x'));
+    support::RunOptions options;
+    options.timeLimit = 120;
+    const support::RunResult none =
+        support::RunTool({"-view", "-nobrowser", "-l", dir / "zero.ipak", dir / "notes.txt"}, options);
+    EXPECT_EQ(none.exitCode, 1) << none;
+    EXPECT_NE(none.output.find("Loading: zero.ipak  Error"), std::string::npos) << none;
+    EXPECT_NE(none.output.find("File Not Valid: "), std::string::npos) << none;
+    EXPECT_EQ(none.output.find("View:"), std::string::npos) << none;
+}
 } // namespace
