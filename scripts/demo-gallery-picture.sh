@@ -27,5 +27,5 @@ capture() {
   echo "wrote $3"
 }
 capture "file://$work/exported/index.html" 1000,760 "$root/docs/demo-gallery.png"
-# The bricks, magnified on the checkerboard.
-capture "file://$work/pictures/index.html#t=1003" 1000,640 "$root/docs/demo-viewer.png"
+# The cube map, its six faces labelled, from its .png.
+capture "file://$work/pictures/index.html#t=1002" 1000,640 "$root/docs/demo-viewer.png"

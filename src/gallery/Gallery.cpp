@@ -4,6 +4,7 @@
 #include "foundation/FileSystem.h"
 #include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
+#include "linker/NameLinker.h"
 #include "output/OutputSize.h"
 #include "platform/Platform.h"
 #include "texture/DdsLayout.h"
@@ -92,7 +93,7 @@ Gallery::Gallery(std::string archiveName, std::string runOptions, std::string ru
 {
 }
 
-void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
+void Gallery::TextureTaken(WriteStage& stage, const WrittenTexture& texture)
 {
     const IwiHeader& header = texture.Header;
     const bool normalMap = header.Format == FormatNormal;
@@ -107,6 +108,7 @@ void Gallery::TextureTaken(WriteStage&, const WrittenTexture& texture)
     card.CubeMap = header.IsCubeMap() && !normalMap;
     card.NormalMap = normalMap;
     card.AlphaRemoved = texture.AlphaRemoved;
+    card.StoredName = GalleryStoredName(texture.Key, card.FileName, stage.Settings);
     // What the writer writes, and what update mode keeps only at this size.
     card.FileBytes = ExpectedOutputBytes(header);
 
@@ -235,6 +237,14 @@ void Gallery::OutputsFinished(WriteStage& stage)
         reason = NoMemory();
     }
     RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
+}
+
+std::string GalleryStoredName(std::uint32_t key, const std::string& fileName, const WriteSettings& settings)
+{
+    std::string stored;
+    if (!settings.UseNameLinker || !FindStoredName(key, stored) || stored == fileName.substr(0, fileName.rfind('.')))
+        return std::string();
+    return stored;
 }
 
 GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked)

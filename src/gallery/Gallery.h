@@ -57,6 +57,9 @@ private:
     Pell::xStr pagePath_;
 };
 
+// A card's StoredName: the name as the database writes it, when the run uses the database
+// and it differs from the stem of `fileName`; else empty.
+std::string GalleryStoredName(std::uint32_t key, const std::string& fileName, const WriteSettings& settings);
 // The counts a gallery shows of a run's WriteCounts.
 GalleryCounts GalleryCountsOf(const WriteCounts& counts, bool namesLinked);
 // With several archives: writes index.html into `folder`, the output folder of the run,

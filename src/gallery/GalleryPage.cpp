@@ -14,11 +14,13 @@ namespace {
 // the browser lays them out at once whatever the archive holds.
 constexpr std::size_t StaticCardCount = 200;
 
+std::string TitleName(std::string_view name);
+
 void AppendHead(std::string& page, const std::string& title)
 {
     page += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n<title>";
-    page += EscapeHtml(title);
+    page += EscapeHtml(TitleName(title));
     page += "</title>\n";
     page += "<style>\n";
     page += GalleryStyle;
@@ -31,6 +33,7 @@ void AppendScript(std::string& page, std::initializer_list<const char*> scripts)
 {
     page += "<script>\n(function () {\n'use strict';\nvar FoldTable = " + GalleryFoldTable() + ";\n";
     page += GallerySearchScript;
+    page += GalleryNamesScript;
     for (const char* script : scripts)
         page += script;
     page += "})();\n</script>\n";
@@ -69,7 +72,7 @@ void AppendCard(std::string& page, const GalleryCard& card)
                 "\" height=\"" + std::to_string(card.ThumbHeight) +
                 "\" loading=\"lazy\" decoding=\"async\" alt=\"\"></span>";
     }
-    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(card.FileName) + "\"><bdi>" +
+    page += "<a class=\"name\" href=\"" + link + "\" title=\"" + EscapeHtml(TitleName(card.FileName)) + "\"><bdi>" +
             BreakableName(card.FileName) + "</bdi></a>";
     page += "<span class=\"meta\">" + EscapeHtml(card.Format) + " \xC2\xB7 " + GroupedNumber(card.Width) +
             " \xC3\x97 " + GroupedNumber(card.Height) + " \xC2\xB7 " + std::to_string(card.Levels) +
@@ -102,6 +105,24 @@ std::string CodePointName(char32_t c)
     for (; c != 0 || digits.size() < 4; c >>= 4)
         digits.insert(digits.begin(), Hex[c & 15]);
     return "U+" + digits;
+}
+
+// A title holds no markup: each character that shows nothing or turns the text is named
+// in angle brackets, <U+202E>.
+std::string TitleName(std::string_view name)
+{
+    const std::string text(name);
+    std::string title;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = DecodeCharacter(text, at, c);
+        if (c < StrayByteBase && IsInvisible(c))
+            title += "<" + CodePointName(c) + ">";
+        else
+            title += c >= StrayByteBase ? std::string("\xEF\xBF\xBD") : text.substr(at, length);
+        at += length;
+    }
+    return title;
 }
 
 void AppendTools(std::string& page, const std::vector<GalleryCard>& cards, const std::vector<std::string>& formats)
@@ -203,7 +224,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     if (!heading.RunPage.empty())
         page += "<p class=\"up\"><a href=\"" + EscapeHtml(PathToUrl(heading.RunPage)) +
                 "\">\xE2\x86\x90 All archives of this run</a></p>\n";
-    page += "<h1>" + EscapeHtml(heading.ArchiveName) + "</h1>\n";
+    page += "<h1><bdi>" + BreakableName(heading.ArchiveName) + "</bdi></h1>\n";
     // Served by -view nothing was exported: the page counts what it shows.
     const std::string summary = live == nullptr ? CountsText(heading.Counts)
                                                 : GroupedNumber(cards.size()) + " textures in " +
@@ -229,7 +250,7 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     // The records in the page itself: a browser reads them from an element far faster than
     // from a script file of the same size. records.js beside it is for the run's page.
     page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats, live) + "</script>\n";
-    AppendScript(page, {GalleryViewerScript, GalleryLiveScript, GalleryListScript});
+    AppendScript(page, {GalleryViewerScript, GalleryPixelsScript, GalleryLiveScript, GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
 }
@@ -249,9 +270,10 @@ std::string GalleryTopPageText(const std::vector<GalleryArchive>& archives)
         std::string folder = archive.Folder;
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        page += "<li data-folder=\"" + EscapeHtml(PathToUrl(folder)) + "\"><a class=\"name\" href=\"" +
-                EscapeHtml(PathToUrl(folder + "index.html")) + "\">" + EscapeHtml(archive.ArchiveName) +
-                "</a> <span class=\"folder\">in <bdi>" + EscapeHtml(folder) + "</bdi></span><br><span class=\"meta\">" +
+        page += "<li data-folder=\"" + EscapeHtml(PathToUrl(folder)) + "\" data-shown=\"" + EscapeHtml(folder) +
+                "\"><a class=\"name\" href=\"" + EscapeHtml(PathToUrl(folder + "index.html")) + "\"><bdi>" +
+                BreakableName(archive.ArchiveName) + "</bdi></a> <span class=\"folder\">in <bdi>" +
+                BreakableName(folder) + "</bdi></span><br><span class=\"meta\">" +
                 CountsText(archive.Counts) + "</span></li>\n";
     }
     page += "</ul>\n</main>\n";

@@ -28,6 +28,9 @@ struct GalleryCard {
     std::uint64_t FileBytes = 0;    // the exported file's size on the disk; 0 when unknown
     std::uint64_t PictureBytes = 0; // its .png's, when LinkName is one; else 0
     std::string NotWritten;     // why the file could not be written; empty when it was
+    // The name as the name database writes it ("terrain/rock_01"), which -only and the
+    // page's search match too; empty when it is the file's own stem or there is none.
+    std::string StoredName;
 };
 
 struct GalleryCounts {

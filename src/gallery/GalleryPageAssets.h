@@ -9,8 +9,13 @@
 extern const char* const GalleryStyle;
 // fold(), wildcardMatch(), searchWords(), matchesAll(): searching as -only matches.
 extern const char* const GallerySearchScript;
+// appendName(), visibleName(), element(): names shown as they are, marks for what shows nothing.
+extern const char* const GalleryNamesScript;
 // The viewer of one texture: showInViewer(), openViewer(), closeViewer(), viewerKey().
 extern const char* const GalleryViewerScript;
+// The viewer's pixels under -view: drawLive(), paintLive(), the value under the pointer and
+// the histogram, from the stored values the server sends.
+extern const char* const GalleryPixelsScript;
 // What a page served by -view adds (records with "live"): recordArchive(), pixelsUrl(),
 // the filter by archive and the archive in the address. Nothing on a page of -html.
 extern const char* const GalleryLiveScript;

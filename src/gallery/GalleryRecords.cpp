@@ -103,6 +103,17 @@ std::string GalleryRecordsJson(const std::vector<GalleryCard>& cards, const std:
         AppendCardRecord(json, cards[i], formats);
     }
     json += "\n]";
+    // The names as the database writes them, by card, only where one differs from its file's.
+    bool first = true;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (cards[i].StoredName.empty())
+            continue;
+        json += first ? ",\"stored\":{" : ",";
+        first = false;
+        json += "\"" + std::to_string(i) + "\":" + ScriptSafeJsonString(cards[i].StoredName);
+    }
+    if (!first)
+        json += '}';
     if (live != nullptr) {
         json += ",\"live\":true,\"archives\":[";
         for (std::size_t i = 0; i < live->Archives.size(); ++i) {

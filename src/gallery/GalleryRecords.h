@@ -18,7 +18,8 @@ std::string ScriptSafeJsonString(std::string_view text);
 // {"formats":[...],"cards":[...]}: `formats` the distinct formats in order, each card
 //   [name, url, link, thumb, thumbWidth, thumbHeight, format, width, height, levels, key, flags,
 //    fileBytes, pictureBytes]
-// and, when the file could not be written, one more: [..., pictureBytes, reason].
+// and, when the file could not be written, one more: [..., pictureBytes, reason];
+// then, when any card has a StoredName, "stored":{"INDEX":name,...} of those cards.
 // name: the file name as shown; url: its URL, 0 when the name is one already;
 // link: 0 the file's URL, 1 the file's URL with ".png" for its extension, else a URL;
 // thumb: 0 none, 1 "thumbs/" + the file's URL with ".png" for its extension, else a URL;

@@ -1,5 +1,6 @@
 #include "view/ViewArchive.h"
 
+#include "gallery/Gallery.h"
 #include "gallery/Thumbnail.h"
 #include "ipak/Container.h"
 #include "ipak/FatalErrors.h"
@@ -96,6 +97,7 @@ void ViewArchive::ListTextures(std::size_t archiveIndex, const WriteSettings& se
         GalleryCard card;
         card.FileName = listings[at].File;
         card.LinkName = card.FileName;
+        card.StoredName = GalleryStoredName(listings[at].Key, card.FileName, named);
         card.Format = FormatNames[header.Format];
         card.Width = static_cast<std::uint32_t>(header.Width);
         card.Height = static_cast<std::uint32_t>(header.Height);

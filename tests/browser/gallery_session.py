@@ -13,8 +13,9 @@ line per check: "ok NAME" or "fail NAME<TAB>what was seen".
 --keyboard: a page of at least 1,000 textures: Tab reaches the last card with focus never
   on <body>; arrows, Home and End move focus, never under the sticky header; "/" and
   Ctrl+F put the cursor in the search box.
---tall: a page of 100,000 textures, at 375 pixels wide: the last card is reached by
-  scrolling to the end and by End.
+--tall: a page of 100,000 textures, at 320 pixels wide (one column): the last card is
+  reached by scrolling to the end and by End, and the wheel moves the cards as far as it
+  scrolls.
 --run-page: the run's page; searching NAME finds it, and its link opens the archive's
   page with that texture in the viewer.
 Exit status 1 when the browser could not be run.
@@ -30,8 +31,10 @@ import chromium
 
 SECONDS = 60
 KEYS = {"Tab": 9, "Enter": 13, "Escape": 27, " ": 32, "PageUp": 33, "PageDown": 34, "End": 35, "Home": 36,
-        "ArrowLeft": 37, "ArrowUp": 38, "ArrowRight": 39, "ArrowDown": 40, "/": 191, "f": 70}
-CODES = {" ": "Space", "/": "Slash", "f": "KeyF"}
+        "ArrowLeft": 37, "ArrowUp": 38, "ArrowRight": 39, "ArrowDown": 40, "/": 191, "f": 70, "=": 187, "-": 189,
+        "0": 48}
+CODES = {" ": "Space", "/": "Slash", "f": "KeyF", "=": "Equal", "-": "Minus", "0": "Digit0"}
+TYPED = {"Enter": "\r", " ": " ", "/": "/", "f": "f", "=": "=", "-": "-", "0": "0"}
 
 
 class Page:
@@ -82,10 +85,22 @@ class Page:
         code = KEYS[key]
         event = {"key": key, "code": CODES.get(key, key), "windowsVirtualKeyCode": code,
                  "nativeVirtualKeyCode": code, "modifiers": (2 if ctrl else 0) | (8 if shift else 0)}
-        text = {"Enter": "\r", " ": " ", "/": "/", "f": "f"}.get(key)
+        text = TYPED.get(key)
         self.call("Input.dispatchKeyEvent", type="keyDown" if text and not ctrl else "rawKeyDown",
                   **dict(event, **({"text": text} if text and not ctrl else {})))
         self.call("Input.dispatchKeyEvent", type="keyUp", **event)
+
+    def drag(self, selector, dx, dy, button="left"):
+        """Presses `button` in the middle of the element, moves by dx, dy in ten steps, releases."""
+        x, y = self.js("(function () { var r = document.querySelector(%s).getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(selector))
+        buttons = {"left": 1, "right": 2}[button]
+        self.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button=button, buttons=buttons,
+                  clickCount=1)
+        for n in range(1, 11):
+            self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x + dx * n / 10, y=y + dy * n / 10,
+                      button=button, buttons=buttons)
+        self.call("Input.dispatchMouseEvent", type="mouseReleased", x=x + dx, y=y + dy, button=button, clickCount=1)
 
     def click(self, selector):
         box = self.js("(function () { var e = document.querySelector(%s); if (!e) return null;"
@@ -143,7 +158,7 @@ class Checks:
 VIEWER_STATE = ("(function () { var v = document.getElementById('viewer');"
                 " if (!v || v.hidden) return 'closed';"
                 " var img = v.querySelector('.stage img');"
-                " return [v.querySelector('#viewer-name').textContent, img.hidden ? '-' : img.getAttribute('src'),"
+                " return [v.querySelector('#viewer-name').textContent, img.getAttribute('src') || '-',"
                 " v.querySelector('.viewer-line').textContent].join('|'); })()")
 
 
@@ -215,9 +230,174 @@ def viewer_checks(tools, checks, png_page, thumb_page):
     thumbs.click("#cards > .card")
     state = thumbs.wait(VIEWER_STATE + " !== 'closed' && " + VIEWER_STATE, "the viewer without pictures").split("|")
     checks.check("without -png the viewer shows the thumbnail and says so",
-                 [state[1].startswith("thumbs/"), "preview of a" in state[2], "export with -png for the full size"
+                 [state[1].startswith("thumbs/"), "thumbnail" in state[2], "export with -png for the full size"
                   in state[2], thumbs.js("document.querySelector('#viewer .stage img').naturalWidth > 0")],
                  [True, True, True, True])
+
+
+SHOWN_KEY = ("(function () { var v = document.getElementById('viewer');"
+             " return !v || v.hidden ? 'closed' : v.querySelector('dd').textContent; })()")
+SURFACE = ("(function () { var s = document.querySelector('#viewer .surface'), g = document.querySelector("
+           "'#viewer .stage').getBoundingClientRect(), r = s.getBoundingClientRect();"
+           " return { width: r.width, height: r.height, left: r.left, inView: r.right > g.left && r.left < g.right"
+           " && r.bottom > g.top && r.top < g.bottom, grid: !document.querySelector('#viewer .surface-grid').hidden,"
+           " readout: document.querySelector('#viewer .zoom-readout').textContent }; })()")
+# Every address change the page makes, with its time: the most in any 10 s must stay under the
+# 200 past which Chromium ignores them.
+COUNT_ADDRESS = ("(function () { window.addressTimes = [];"
+                 " ['pushState', 'replaceState'].forEach(function (m) { var f = history[m];"
+                 " history[m] = function () { addressTimes.push(performance.now()); return f.apply(history, arguments); };"
+                 " }); return true; })()")
+MOST_IN_TEN_SECONDS = ("(function () { var t = window.addressTimes, most = 0;"
+                       " for (var i = 0, j = 0; i < t.length; i++) { while (t[i] - t[j] > 10000) j++;"
+                       " most = Math.max(most, i - j + 1); } return most; })()")
+
+
+def hold_arrow(page, checks, seconds):
+    """ArrowRight at 30 a second for `seconds`: the address ends on the texture shown, the page
+    never asks for the changes Chromium stops taking, and Esc then closes at once."""
+    page.js(COUNT_ADDRESS)
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        page.key("ArrowRight")
+        time.sleep(1 / 30)
+    shown = page.js(SHOWN_KEY)
+    settled = page.wait("location.hash.indexOf('t=' + %s) >= 0 && location.hash" % json.dumps(shown),
+                        "the address to name the texture shown")
+    page.key("Escape")
+    checks.check("ArrowRight held %d s: the address names the texture shown, Esc closes at once" % seconds,
+                 [settled.endswith("t=" + shown), page.js(MOST_IN_TEN_SECONDS) < 200, page.js(SHOWN_KEY)],
+                 [True, True, "closed"])
+
+
+def faults_checks(tools, checks, page_path, spec):
+    """The viewer's faults, mended: see the gtest that writes `spec` (JSON) for the page."""
+    spec = json.loads(spec)
+    address = pathlib.Path(page_path).resolve().as_uri()
+    page = Page(tools)
+    page.call("Browser.setDownloadBehavior", behavior="deny", eventsEnabled=True)
+    page.open(address)
+    # The search matches the name as the database writes it, as -only does; Enter goes to the
+    # first result.
+    page.js("document.getElementById('q').focus(), true")
+    page.call("Input.insertText", text=spec["pattern"])
+    found = page.wait("document.getElementById('shown').textContent.indexOf('of') > 0 && Array.prototype.map.call("
+                      "document.querySelectorAll('#cards > .card .name'), function (n) { return n.title; })",
+                      "the search")
+    checks.check("the search finds what -only takes", sorted(found), sorted(spec["only"]))
+    page.key("Enter")
+    checks.check("Enter in the search box goes to the first result", page.focused(), "card 1")
+    page.key("Enter")
+    page.wait(SHOWN_KEY + " !== 'closed'", "the viewer")
+    page.key("Escape")
+    page.wait(SHOWN_KEY + " === 'closed'", "Esc")
+    checks.check("Esc returns focus to the card", page.focused(), "card 1")
+    # Names with marks wherever they appear.
+    page.open(address + "#t=%d" % spec["marked"])
+    page.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the marked name")
+    marks = page.js("['#viewer-name', '#viewer .viewer-line', '#cards > .card[data-i=\"' + %d + '\"] .name']"
+                    ".map(function (s) { var e = document.querySelector(s); return e ? [e.textContent.indexOf("
+                    "'\u202e') < 0, !!e.querySelector('.mark'), e.textContent.indexOf('U+202E') >= 0] : null; })"
+                    % spec["marked_index"])
+    checks.check("a direction-changing character shows as a mark in the heading, caption and card",
+                 marks, [[True, True, True]] * 3)
+    checks.check("the card's title names it too", page.js("document.querySelector('#cards > .card[data-i=\"%d\"]"
+                                                         " .name').title.indexOf('<U+202E>') >= 0" % spec["marked_index"]),
+                 True)
+    page.key("Escape")
+    page.wait(SHOWN_KEY + " === 'closed'", "Esc on a viewer opened from the address")
+    checks.check("Esc on a viewer opened from the address returns focus to its card",
+                 page.focused().startswith("card "), True)
+    checks.check("no file of the texture is linked to download", page.js(
+        "document.querySelectorAll('#viewer a[href$=\".dds\"], #viewer a[href$=\".tga\"], a[download]').length"), 0)
+    # Zoom, pan and levels on the mip-mapped texture (spec["mipped"]: WIDTH x HEIGHT, LEVELS).
+    width, height = spec["mipped_size"]
+    page.open(address + "#t=%d" % spec["mipped"])
+    page.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the mip-mapped texture")
+    fit = page.js(SURFACE)
+    checks.check("Fit shows its zoom as a percentage", bool(__import__("re").match(r"^Fit: [\d.]+ %$", fit["readout"])),
+                 True)
+    page.click("#viewer .viewer-bar button[data-zoom='1']")
+    checks.check("100 % draws a texel a pixel", [page.js(SURFACE)["width"], page.js(SURFACE)["height"]], [width, height])
+    page.js("(function (s) { s.value = '3'; s.dispatchEvent(new Event('change')); return true; })("
+            "document.querySelector('#viewer .viewer-bar select'))")
+    checks.check("level 3 is an eighth of the size", [page.js(SURFACE)["width"], page.js(SURFACE)["height"]],
+                 [width // 8, height // 8])
+    page.key("PageUp")
+    page.key("PageUp")
+    page.key("PageUp")
+    page.click("#viewer .viewer-bar button[data-zoom='8']")
+    grid = page.js(SURFACE)["grid"]
+    page.click("#viewer .viewer-bar button[data-zoom='4']")
+    checks.check("the pixel grid shows from 800 %", [grid, page.js(SURFACE)["grid"]], [True, False])
+    page.js("document.querySelector('#viewer .viewer-bar input[type=checkbox]').click(), true")
+    checks.check("the tiled view is three by three", page.js(SURFACE)["width"], 3 * width * 4)
+    page.js("document.querySelector('#viewer .viewer-bar input[type=checkbox]').click(), true")
+    before = page.js(SURFACE)
+    page.key("ArrowRight")
+    after = page.js(SURFACE)
+    checks.check("zoomed in, an arrow pans rather than steps",
+                 [page.js(SHOWN_KEY), after["left"] < before["left"]], [str(spec["mipped"]), True])
+    page.key("ArrowRight", shift=True)
+    checks.check("with Shift the arrow steps, and the zoom is kept",
+                 [page.js(SHOWN_KEY) != str(spec["mipped"]), page.js(SURFACE)["readout"]], [True, "400 %"])
+    page.key("ArrowLeft", shift=True)
+    page.drag("#viewer .stage", -5000, -5000)
+    checks.check("a drag cannot take the picture out of view", page.js(SURFACE)["inView"], True)
+    left = page.js(SURFACE)["left"]
+    page.drag("#viewer .stage", 100, 0, button="right")
+    checks.check("the right button does not pan", page.js(SURFACE)["left"], left)
+    page.key("0")
+    checks.check("0 fits", page.js(SURFACE)["readout"].startswith("Fit: "), True)
+    checks.check("the line naming -view is there", "-view" in page.js(
+        "document.querySelector('#viewer .needs-view').textContent"), True)
+    page.js("(function (s) { s.value = 'r'; s.dispatchEvent(new Event('change')); return true; })("
+            "document.querySelectorAll('#viewer .viewer-bar select')[3])")
+    checks.check("R of a picture with alpha says what the disk cannot show",
+                 "cannot be shown from the disk" in page.js("document.querySelector('#viewer .channel-note').textContent"),
+                 True)
+    # A cube map: the face size in the caption, its faces labelled, one face alone.
+    face = spec["cube_face"]
+    page.open(address + "#t=%d" % spec["cube"])
+    line = page.wait(SHOWN_KEY + " !== 'closed' && document.querySelector('#viewer .viewer-line').textContent",
+                     "the cube map's viewer")
+    page.click("#viewer .viewer-bar button[data-zoom='1']")
+    labels = page.js("Array.prototype.map.call(document.querySelectorAll('#viewer .face-label'),"
+                     " function (l) { return l.textContent; })")
+    checks.check("a cube map's caption gives the face size and its faces are labelled",
+                 ["six %d \u00d7 %d faces" % (face, face) in line, labels, page.js(SURFACE)["width"]],
+                 [True, ["+X", "\u2212X", "+Y", "\u2212Y", "+Z", "\u2212Z"], 6 * face])
+    page.js("(function (s) { s.value = '2'; s.dispatchEvent(new Event('change')); return true; })("
+            "document.querySelectorAll('#viewer .viewer-bar select')[1])")
+    checks.check("one face alone", [page.js(SURFACE)["width"], "face +Y" in page.js(
+        "document.querySelector('#viewer .viewer-line').textContent")], [face, True])
+    # A 255-byte name keeps the close button on screen at phone and desktop widths.
+    for width_px in (375, 1280):
+        narrow = Page(tools, width=width_px, height=700)
+        narrow.open(address + "#t=%d" % spec["long"])
+        narrow.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the long name")
+        box = narrow.js("(function () { var r = document.querySelector('#viewer .close').getBoundingClientRect(),"
+                        " h = document.getElementById('viewer-name').getBoundingClientRect();"
+                        " return [r.left >= 0 && r.right <= innerWidth && r.top >= 0 && r.bottom <= innerHeight,"
+                        " h.right <= innerWidth]; })()")
+        checks.check("a 255-byte name keeps the close button and the panel within %d pixels" % width_px, box,
+                     [True, True])
+        if width_px == 375:
+            columns = narrow.js("(function () { var lefts = {}; document.querySelectorAll('#cards > .card')"
+                                ".forEach(function (c) { lefts[c.style.left] = 1; }); return Object.keys(lefts).length;"
+                                " })()")
+            checks.check("two columns of cards at 375 pixels", columns, 2)
+        narrow.key("Escape")
+    # Held keys, on the page of many textures.
+    page.open(address)
+    page.click("#cards > .card")
+    page.wait(SHOWN_KEY + " !== 'closed'", "the viewer by a click")
+    hold_arrow(page, checks, 8)
+    page.click("#cards > .card:focus")
+    page.wait(SHOWN_KEY + " !== 'closed'", "the viewer by a click")
+    hold_arrow(page, checks, 15)
+    downloads = [e for e in tools.events if e["method"] in ("Browser.downloadWillBegin", "Page.downloadWillBegin")]
+    checks.check("no click started a download", len(downloads), 0)
 
 
 CARD_UNDER_HEADER = ("(function () { var e = document.activeElement, h = document.querySelector('header');"
@@ -269,8 +449,28 @@ def keyboard_checks(tools, checks, page_path):
                  "status polite")
 
 
+CARD_TOP = ("(function () { var c = document.querySelector('#cards > .card[aria-posinset=\"%d\"]');"
+            " return c ? c.getBoundingClientRect().top : null; })()")
+
+
+def wheel_moves(page, card):
+    """How far one wheel step of 120 pixels over the list moves the card at `card`, once the
+    page has stopped scrolling."""
+    before = page.js(CARD_TOP % card)
+    page.call("Input.dispatchMouseEvent", type="mouseWheel", x=100, y=400, deltaX=0, deltaY=120)
+    page.wait("%s !== %r" % (CARD_TOP % card, before), "the wheel to scroll")
+    last = None
+    while True:  # until two frames apart it stands still (a browser may animate the scroll)
+        page.frames()
+        top = page.js(CARD_TOP % card)
+        if top == last:
+            return before - top
+        last = top
+
+
 def tall_checks(tools, checks, page_path):
-    page = Page(tools, width=375, height=700)
+    # One column: the list is as tall as it gets, mapped onto the browser's limit.
+    page = Page(tools, width=320, height=700)
     page.open(pathlib.Path(page_path).resolve().as_uri())
     total = page.js("document.querySelector('#cards > .card').getAttribute('aria-setsize')")
     page.js("window.scrollTo(0, document.documentElement.scrollHeight), true")
@@ -278,11 +478,16 @@ def tall_checks(tools, checks, page_path):
     last = ("(function () { var c = document.querySelector('#cards > .card[aria-posinset=\"%s\"]');"
             " if (!c) return 'not in the document'; var r = c.getBoundingClientRect();"
             " return r.top >= 0 && r.bottom <= innerHeight ? 'in view' : 'at ' + r.top; })()" % total)
-    checks.check("the last card is reached by scrolling to the end at 375 pixels", page.js(last), "in view")
+    checks.check("the last card is reached by scrolling to the end at 320 pixels", page.js(last), "in view")
     page.js("window.scrollTo(0, 0), document.querySelector('#cards > .card').focus(), true")
     page.key("End")
-    checks.check("End reaches the last card at 375 pixels", [page.focused(), page.js(last)],
+    checks.check("End reaches the last card at 320 pixels", [page.focused(), page.js(last)],
                  ["card " + total, "in view"])
+    page.js("window.scrollTo(0, document.documentElement.scrollHeight / 2), document.activeElement.blur(), true")
+    page.frames()
+    card = page.js("document.elementFromPoint(100, 400).closest('.card').getAttribute('aria-posinset')")
+    moved = wheel_moves(page, int(card))
+    checks.check("a wheel step of 120 pixels moves the cards about as far", 60 <= moved <= 180, True)
 
 
 def run_page_checks(tools, checks, page_path, name):
@@ -305,6 +510,7 @@ def main(arguments):
     parser.add_argument("--keyboard")
     parser.add_argument("--tall")
     parser.add_argument("--run-page", nargs=2)
+    parser.add_argument("--faults", nargs=2)
     options = parser.parse_args(arguments)
     checks = Checks()
     try:
@@ -315,6 +521,8 @@ def main(arguments):
                 keyboard_checks(tools, checks, options.keyboard)
             if options.tall:
                 tall_checks(tools, checks, options.tall)
+            if options.faults:
+                faults_checks(tools, checks, *options.faults)
             if options.run_page:
                 run_page_checks(tools, checks, *options.run_page)
             exceptions = [e["params"]["exceptionDetails"].get("exception", {}).get("description", "")

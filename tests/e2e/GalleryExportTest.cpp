@@ -177,7 +177,7 @@ TEST(GalleryExport, ThumbnailOfEveryTextureAndACardEachInIndexOrder)
     EXPECT_EQ(support::ListFiles(out + "/thumbs"), thumbs);
     const std::string markup = ReadText(page);
     EXPECT_EQ(CardNames(markup), cards);
-    EXPECT_NE(markup.find("<h1>g.ipak</h1>"), std::string::npos);
+    EXPECT_NE(markup.find("<h1><bdi>g.<wbr>ipak</bdi></h1>"), std::string::npos);
     EXPECT_NE(markup.find("Options: -n -p -l -html"), std::string::npos);
 
     if (!support::HostPythonAvailable())
@@ -452,10 +452,10 @@ TEST(GalleryExport, SeveralArchivesOnlyAndList)
               (std::vector<std::string>{"1000.dds", "1001.dds", "1002.dds"}));
     EXPECT_EQ(support::ListFiles(out + "/patch/thumbs"), (std::vector<std::string>{"1000.png", "1001.png", "1002.png"}));
     const std::string runPage = ReadText(top);
-    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\">base.ipak</a> <span "
+    const std::size_t base = runPage.find("<a class=\"name\" href=\"base/index.html\"><bdi>base.<wbr>ipak</bdi></a> <span "
                                           "class=\"folder\">in <bdi>base/</bdi></span><br><span "
                                           "class=\"meta\">Exported: 2 \xC2\xB7 Write failures: 0");
-    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\">patch.ipak</a> <span "
+    const std::size_t patch = runPage.find("<a class=\"name\" href=\"patch/index.html\"><bdi>patch.<wbr>ipak</bdi></a> <span "
                                            "class=\"folder\">in <bdi>patch/</bdi></span><br><span "
                                            "class=\"meta\">Exported: 3 \xC2\xB7");
     EXPECT_NE(base, std::string::npos) << runPage;
@@ -511,9 +511,10 @@ TEST(GalleryExport, ViewerAndKeyboardInABrowser)
 }
 
 // A list taller than browsers let an element be: at phone width (one column) the last
-// card is still reached. Under Wine every new file costs a look through its whole folder,
-// and under the sanitizers every write is checked, so those runs take 15,000
-// textures: still past the height (about 12,800 cards in one column) the page maps.
+// card is still reached, and a wheel step moves the cards as far as it moves them elsewhere.
+// Under Wine every new file costs a look through its whole folder, and under the sanitizers
+// every write is checked, so those runs take 15,000 textures: still past the height (about
+// 12,800 cards in one column) the page maps.
 TEST(GalleryExport, LastOfAHundredThousandCardsReachedAtPhoneWidth)
 {
     if (!support::HostPythonAvailable())
@@ -526,7 +527,44 @@ TEST(GalleryExport, LastOfAHundredThousandCardsReachedAtPhoneWidth)
     support::TempDir dir;
     WriteFile(dir / "t.ipak", ArchiveOfImages(std::vector<Image>(Count, MakeImage(Describe(DXT1, 4, 4)))));
     ASSERT_EQ(support::RunTool({"-f", dir / "t.ipak", "-l", "-html", "-o", dir / "out"}).exitCode, 0);
-    ExpectSessionPasses({"--tall", dir / "out/index.html"}, 3);
+    ExpectSessionPasses({"--tall", dir / "out/index.html"}, 4);
+}
+
+} // namespace
+
+namespace {
+
+// The viewer's faults mended, on a page of 1,000 textures (enough to hold an arrow key for
+// 15 s at 30 steps a second): the search takes what -only takes, names show their marks, a
+// 255-byte name keeps the close button on screen, zoom, pan, levels, faces, grid and tiles
+// behave, and held keys leave the address on the texture shown.
+TEST(GalleryExport, ViewerFaultsMendedInABrowser)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "the host's browser cannot be run from here";
+    support::TempDir dir;
+    const std::string longName(251, 'a'); // with ".dds", 255 bytes
+    const std::string tool = support::CopyToolWithNames(
+        dir.path(), {{1000, longName}, {1001, "textures/base_wall/brick_01"}, {1002, "textures/base_wall/brick_02"},
+                     {1003, "textures/base_floor/tile"}, {1004, "invoice_\xE2\x80\xAEgnp.exe"}});
+    std::vector<Image> images = {MakeImage(Describe(DXT1, 4, 4)), MakeImage(Describe(DXT1, 1024, 512, true)),
+                                 MakeImage(Describe(DXT5, 4, 4)), MakeImage(Describe(DXT1, 8, 8, false, FlagCubeMap)),
+                                 MakeImage(Describe(RGBA8, 4, 4))};
+    images.resize(1000, MakeImage(Describe(DXT1, 4, 4)));
+    WriteFile(dir / "f.ipak", ArchiveOfImages(images));
+    ASSERT_EQ(support::Run(tool, {"-f", dir / "f.ipak", "-png", "-html", "-o", dir / "page"}).exitCode, 0);
+    const std::string pattern = "textures/base_wall/*";
+    const support::RunResult selected = support::Run(tool, {"-f", dir / "f.ipak", "-only", pattern, "-o", dir / "only"});
+    ASSERT_EQ(selected.exitCode, 0) << selected;
+    const std::vector<std::string> taken = support::ListFiles(dir / "only");
+    ASSERT_EQ(taken.size(), 2u) << selected;
+    std::string only;
+    for (const std::string& file : taken)
+        only += (only.empty() ? "\"" : ",\"") + file + "\"";
+    const std::string spec = "{\"pattern\":\"" + pattern + "\",\"only\":[" + only +
+                             "],\"long\":1000,\"mipped\":1001,\"mipped_size\":[1024,512],\"cube\":1003,"
+                             "\"cube_face\":8,\"marked\":1004,\"marked_index\":4}";
+    ExpectSessionPasses({"--faults", dir / "page/index.html", spec}, 28);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST(GalleryMarkup, CardsAreDataInOrderAndAllShownWithoutTheScript)
     const std::string page = GalleryPageText(heading, {hostile, plain});
 
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);
-    EXPECT_NE(page.find("<h1>a&amp;b.ipak</h1>"), std::string::npos);
+    EXPECT_NE(page.find("<h1><bdi>a&amp;b.<wbr>ipak</bdi></h1>"), std::string::npos);
     EXPECT_NE(page.find("Exported: 3 \xC2\xB7 Linked: 2 \xC2\xB7 Write failures: 1 \xC2\xB7 Not decodable: 0"),
               std::string::npos);
     EXPECT_NE(page.find("Options: -n -html"), std::string::npos);
@@ -112,11 +112,11 @@ TEST(GalleryMarkup, TopPageLinksEachArchivesPageWithItsCounts)
 {
     const std::string page = GalleryTopPageText({{"a.ipak", "a", {5, 0, 0, 0, false}},
                                                  {"R&D's #2.ipak", "R&D's #2/", {7, 3, 1, 2, true}}});
-    const std::size_t first = page.find("<li data-folder=\"a/\"><a class=\"name\" href=\"a/index.html\">a.ipak</a> "
+    const std::size_t first = page.find("<li data-folder=\"a/\" data-shown=\"a/\"><a class=\"name\" href=\"a/index.html\"><bdi>a.<wbr>ipak</bdi></a> "
                                         "<span class=\"folder\">in <bdi>a/</bdi></span><br><span class=\"meta\">Exported: 5 \xC2\xB7 Write failures: 0 \xC2\xB7 Not "
                                         "decodable: 0</span>");
-    const std::size_t second = page.find("<li data-folder=\"R%26D%27s%20%232/\"><a class=\"name\" "
-                                         "href=\"R%26D%27s%20%232/index.html\">R&amp;D&#39;s #2.ipak</a> <span "
+    const std::size_t second = page.find("<li data-folder=\"R%26D%27s%20%232/\" data-shown=\"R&amp;D&#39;s #2/\"><a "
+                                         "class=\"name\" href=\"R%26D%27s%20%232/index.html\"><bdi>R&amp;D&#39;s #2.<wbr>ipak</bdi></a> <span "
                                          "class=\"folder\">in <bdi>R&amp;D&#39;s #2/</bdi></span><br><span class=\"meta\">Exported: 7 \xC2\xB7 Linked: 3 \xC2\xB7 "
                                          "Write failures: 1 \xC2\xB7 Not decodable: 2</span>");
     EXPECT_NE(first, std::string::npos) << page;

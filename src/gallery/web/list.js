@@ -1,12 +1,10 @@
 // The list of cards: only those near the view are in the document, each kept while it is
 // drawn (so focus stays on it), placed by its position alone; the keyboard moves among
 // all of them; search, sort and filters are kept in the address.
-var CardWidth = 180, CardHeight = 300, Gap = 12, Edge = 16, ThumbHeight = 160, RowHeight = CardHeight + Gap;
+var CardWidth = 180, NarrowCardWidth = 150, CardHeight = 300, Gap = 12, Edge = 16, ThumbHeight = 160, RowHeight = CardHeight + Gap;
 // Browsers stop growing an element somewhere past 17 million pixels: a list taller than this
 // is drawn in a scroll range of this height, mapped onto the whole list.
 var MaxListHeight = 4000000;
-var MaxNameCharacters = 64;
-var Invisible = /[\u0000-\u001f\u007f-\u009f\u00ad\u034f\u061c\u115f\u1160\u17b4\u17b5\u180b-\u180f\u200b-\u200f\u202a-\u202e\u2060-\u206f\ufeff\ufff9-\ufffb]|\udb40[\udc00-\udc7f]/;
 function $(id) { return document.getElementById(id); }
 // Without its records (a page cut short) the page keeps its first cards.
 var recordsElement = $('records');
@@ -16,7 +14,9 @@ var formats = data.formats, records = data.cards, total = records.length;
 var list = $('cards'), search = $('q'), format = $('format'), sorting = $('sort'), shown = $('shown');
 var none = $('none'), rest = $('rest'), header = document.querySelector('header');
 var flagBoxes = [['cube', 1], ['normal', 2], ['alpha', 4]].map(function (f) { return { name: f[0], bit: f[1], box: $(f[0]) }; });
-var stems = null, files = null, keys = null; // folded, made after the load or at a search before it
+// The names as the database writes them, where they differ from the file's (by index).
+var stored = data.stored || {};
+var stems = null, files = null, keys = null, storedNames = null; // folded, made after the load or at a search before it
 var order = [], positionOf = new Int32Array(total).fill(-1);
 var live = new Map();                        // record -> its card in the document
 var current = -1;                            // the record whose card has (or last had) focus
@@ -37,37 +37,11 @@ function metaText(r) {
          (r[9] === 1 ? ' level' : ' levels') + ' \u00b7 key ' + r[10];
 }
 
-function element(tag, className, text) {
-  var e = document.createElement(tag);
-  if (className) e.className = className;
-  if (text !== undefined) e.textContent = text;
-  return e;
-}
-// The name isolated from the text around it; a character that shows nothing or turns the
-// text's direction shows as a mark naming it; a line may break after "_", "." or "-"; a
-// name too long for its card loses its middle, never its end (_col, _nml).
-function appendName(parent, name, whole) {
-  var chars = Array.from(name), text = '', bdi = element('bdi');
-  if (!whole && chars.length > MaxNameCharacters)
-    chars = chars.slice(0, MaxNameCharacters / 2).concat(['\u2026'], chars.slice(-(MaxNameCharacters / 2 - 2)));
-  function flush() { if (text) bdi.appendChild(document.createTextNode(text)); text = ''; }
-  chars.forEach(function (c) {
-    if (Invisible.test(c)) {
-      flush();
-      bdi.appendChild(element('span', 'mark', 'U+' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')));
-      return;
-    }
-    text += c;
-    if (c === '_' || c === '.' || c === '-') { flush(); bdi.appendChild(document.createElement('wbr')); }
-  });
-  flush();
-  parent.appendChild(bdi);
-}
 function makeCard(index) {
   var r = records[index], card = element('li', 'card'), reason = notWritten(r), thumb = thumbUrl(r);
   card.dataset.i = index;
   card.tabIndex = 0;
-  card.setAttribute('aria-label', r[0] + ', ' + metaText(r) + (reason !== null ? ', not written' : ''));
+  card.setAttribute('aria-label', visibleName(r[0]) + ', ' + metaText(r) + (reason !== null ? ', not written' : ''));
   if (reason !== null) {
     card.appendChild(element('span', 'thumb none', 'Not written: ' + reason));
   } else if (!thumb) {
@@ -83,7 +57,7 @@ function makeCard(index) {
     card.appendChild(box);
   }
   var name = element('span', 'name');
-  name.title = r[0];
+  name.title = visibleName(r[0]);
   appendName(name, r[0], false);
   card.appendChild(name);
   card.appendChild(element('span', 'meta', metaText(r)));
@@ -101,7 +75,9 @@ function makeCard(index) {
 // ---- Layout: the list's rows, and the view's place in them -------------------------
 function measure() {
   var width = list.clientWidth - 2 * Edge;
+  // A phone fits two narrower cards where two of the usual width would not fit.
   columns = Math.max(1, Math.floor((width + Gap) / (CardWidth + Gap)));
+  if (columns < 2) columns = Math.max(1, Math.floor((width + Gap) / (NarrowCardWidth + Gap)));
   cardWidth = Math.max(0, (width - Gap * (columns - 1)) / columns);
   var rows = Math.ceil(order.length / columns);
   fullHeight = rows ? 2 * Edge + rows * RowHeight - Gap : 0;
@@ -235,6 +211,7 @@ function prepareSearch() {
   files = records.map(function (r) { return fold(r[0]); });
   stems = files.map(stem);
   keys = records.map(function (r) { return String(r[10]); });
+  storedNames = records.map(function (r, i) { return stored[i] === undefined ? '' : fold(stored[i]); });
 }
 function sortOrder() {
   var by = sorting.value;
@@ -264,7 +241,7 @@ function apply() {
   for (var i = 0; i < total; i++) {
     var r = records[i];
     if ((wantedFormat < 0 || r[6] === wantedFormat) && (r[11] & mask) === mask &&
-        archiveShown(i) && (!words.length || matchesAll(words, stems[i], files[i], keys[i]))) order.push(i);
+        archiveShown(i) && (!words.length || matchesAll(words, stems[i], files[i], keys[i], storedNames[i]))) order.push(i);
   }
   sortOrder();
   positionOf.fill(-1);
@@ -289,16 +266,32 @@ function addressText() {
   if (sorting.value !== 'index') parts.push('sort=' + sorting.value);
   flagBoxes.forEach(function (f) { if (f.box.checked) parts.push(f.name + '=1'); });
   liveAddressParts(parts);
-  if (viewerIndex >= 0) parts.push('t=' + records[viewerIndex][10] + archivePart(viewerIndex));
+  if (viewerIndex >= 0) {
+    parts.push('t=' + records[viewerIndex][10] + archivePart(viewerIndex));
+    viewerAddressParts(parts);
+  }
   return '#' + parts.join('&');
 }
+// Browsers stop taking address changes from a page that makes too many (Chromium: 200 in
+// 10 s), and a held key or fast typing would: an entry is pushed at once, but rewritten at
+// most every AddressInterval ms, the last rewrite always made, so the address names what is
+// shown within that time.
+var AddressInterval = 250, addressTimer = 0, lastAddressWrite = -Infinity;
 function writeAddress(push, state) {
+  cancelAddress();
+  var wait = lastAddressWrite + AddressInterval - performance.now();
+  if (!push && wait > 0) { addressTimer = setTimeout(function () { addressTimer = 0; writeAddress(false); }, wait); return; }
   var hash = addressText(), url = hash === '#' ? location.href.split('#')[0] : hash;
   if (hash === (location.hash || '#') && !push) return;
+  lastAddressWrite = performance.now();
   try {
     if (push) history.pushState(state || null, '', url);
     else history.replaceState(history.state, '', url);
   } catch (e) {}
+}
+function cancelAddress() {
+  if (addressTimer) clearTimeout(addressTimer);
+  addressTimer = 0;
 }
 function readAddress() {
   var values = {};
@@ -323,8 +316,8 @@ function fromAddress() {
   if (liveFromAddress(a)) changed = true;
   if (changed || !order.length) apply();
   var shownRecord = a.t === undefined ? -1 : a.a !== undefined ? recordOfArchiveKey(a.a, a.t) : recordOfKey(a.t);
-  if (shownRecord >= 0 && shownRecord === viewerIndex) return;
-  if (shownRecord >= 0) showInViewer(shownRecord, history.state && history.state.viewer);
+  if (shownRecord >= 0 && shownRecord === viewerIndex) { followAddress(viewFromAddress(a)); return; }
+  if (shownRecord >= 0) showInViewer(shownRecord, history.state && history.state.viewer, viewFromAddress(a));
   else if (viewerIndex >= 0) closeViewer(false);
 }
 var keyIndex = null;
@@ -344,12 +337,34 @@ search.addEventListener('input', function () {
   apply();
 });
 search.addEventListener('blur', function () { typing = false; });
+search.addEventListener('keydown', function (e) {
+  if (e.key !== 'Enter' || !order.length) return;
+  e.preventDefault();
+  typing = false;
+  focusCard(0);
+});
 [format, sorting].concat(flagBoxes.map(function (f) { return f.box; })).forEach(function (control) {
   control.addEventListener('change', function () { typing = false; apply(); writeAddress(true); });
 });
-window.addEventListener('popstate', fromAddress);
-window.addEventListener('hashchange', fromAddress);
+// The address the user went to wins over one still waiting to be written.
+// The page places the view itself: a step back in the history that closes the viewer must
+// not scroll away from the card that has focus.
+if ('scrollRestoration' in history) history.scrollRestoration = 'manual';
+window.addEventListener('popstate', function () { cancelAddress(); fromAddress(); });
+window.addEventListener('hashchange', function () { cancelAddress(); fromAddress(); });
 window.addEventListener('scroll', render, { passive: true });
+// Where the list is mapped, a scrolled pixel moves `ratio` of the list's: the wheel scrolls
+// so that the list moves by its step, as it does elsewhere.
+var wheelCarry = 0;
+window.addEventListener('wheel', function (e) {
+  if (ratio === 1 || e.ctrlKey || e.defaultPrevented || viewerIndex >= 0 || !e.deltaY) return;
+  e.preventDefault();
+  var g = viewInList(), target = g.virtual + e.deltaY * (e.deltaMode === 1 ? 40 : e.deltaMode === 2 ? window.innerHeight : 1);
+  wheelCarry += (target > 0 ? target / ratio : target) - g.scrolled;
+  var whole = Math.trunc(wheelCarry);
+  wheelCarry -= whole;
+  if (whole) window.scrollBy(0, whole);
+}, { passive: false });
 window.addEventListener('resize', function () { measure(); render(); layoutPicture(); });
 window.addEventListener('load', function () { setTimeout(prepareSearch, 0); });
 

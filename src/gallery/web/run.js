@@ -4,14 +4,9 @@ var MaxHits = 500, Thumbnails = 4;
 var search = document.getElementById('q'), shown = document.getElementById('shown');
 var hitList = document.getElementById('hits');
 var archives = Array.prototype.map.call(document.querySelectorAll('.archives > li[data-folder]'), function (item) {
-  return { item: item, folder: item.getAttribute('data-folder'), records: [], files: null, keys: null };
+  return { item: item, folder: item.getAttribute('data-folder'), shownFolder: item.getAttribute('data-shown'),
+           records: [], files: null, keys: null, stored: null };
 });
-function element(tag, className, text) {
-  var e = document.createElement(tag);
-  if (className) e.className = className;
-  if (text !== undefined) e.textContent = text;
-  return e;
-}
 function stem(url) {
   var dot = url.lastIndexOf('.');
   return dot > url.lastIndexOf('/') ? url.slice(0, dot) : url;
@@ -38,6 +33,7 @@ function loadRecords(index) {
       archive.records = data.cards;
       archive.files = data.cards.map(function (r) { return fold(r[0]); });
       archive.keys = data.cards.map(function (r) { return String(r[10]); });
+      archive.stored = data.cards.map(function (r, i) { return data.stored && data.stored[i] !== undefined ? fold(data.stored[i]) : ''; });
       var strip = element('span', 'strip');
       data.cards.filter(function (r) { return r[3] !== 0 && !(r[11] & 8); }).slice(0, Thumbnails)
         .forEach(function (r) { strip.appendChild(thumbnail(archive, r)); });
@@ -52,12 +48,14 @@ function loadRecords(index) {
   document.body.appendChild(script);
 }
 function hit(archive, r) {
-  var item = element('li'), link = element('a'), name = element('bdi', '', r[0]);
+  var item = element('li'), link = element('a'), folder = element('span', 'folder', ' in ');
   link.href = archive.folder + 'index.html#t=' + r[10];
   if (thumbUrl(archive, r)) link.appendChild(thumbnail(archive, r));
-  link.appendChild(name);
+  appendName(link, r[0], true);
   item.appendChild(link);
-  item.appendChild(element('span', 'folder', ' in ' + archive.folder + ' \u00b7 key ' + r[10]));
+  appendName(folder, archive.shownFolder || archive.folder, true);
+  folder.appendChild(document.createTextNode(' \u00b7 key ' + r[10]));
+  item.appendChild(folder);
   return item;
 }
 function find() {
@@ -66,7 +64,7 @@ function find() {
     archives.forEach(function (archive) {
       var here = 0;
       for (var i = 0; i < archive.records.length; i++) {
-        if (!matchesAll(words, stem(archive.files[i]), archive.files[i], archive.keys[i])) continue;
+        if (!matchesAll(words, stem(archive.files[i]), archive.files[i], archive.keys[i], archive.stored[i])) continue;
         if (found < MaxHits) items.push(hit(archive, archive.records[i]));
         found++;
         here++;

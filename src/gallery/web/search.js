@@ -44,12 +44,14 @@ function searchWords(query) {
     return { text: w, pattern: /[*?]/.test(w) };
   });
 }
-// `file` the file name, `stem` it without extension, `key` in decimal: all folded.
-function matchesAll(words, stem, file, key) {
+// `file` the file name, `stem` it without extension, `key` in decimal, `stored` the name as
+// the database writes it ('' when it is the file's): all folded.
+function matchesAll(words, stem, file, key, stored) {
   for (var i = 0; i < words.length; i++) {
     var w = words[i];
-    var hit = w.pattern ? wildcardMatch(w.text, stem) || wildcardMatch(w.text, file) || wildcardMatch(w.text, key)
-                        : file.indexOf(w.text) >= 0 || key.indexOf(w.text) >= 0;
+    var hit = w.pattern ? wildcardMatch(w.text, stem) || wildcardMatch(w.text, file) || wildcardMatch(w.text, key) ||
+                          (stored !== '' && wildcardMatch(w.text, stored))
+                        : file.indexOf(w.text) >= 0 || key.indexOf(w.text) >= 0 || (stored !== '' && stored.indexOf(w.text) >= 0);
     if (!hit) return false;
   }
   return true;
