@@ -270,9 +270,9 @@ def hold_arrow(page, checks, seconds):
                  [True, True, "closed"])
 
 
-def faults_checks(tools, checks, page_path, spec):
-    """The viewer's faults, mended: see the gtest that writes `spec` (JSON) for the page."""
-    spec = json.loads(spec)
+def faults_checks(tools, checks, page_path, cases):
+    """The viewer's faults, mended: see the gtest that writes `cases` (JSON) for the page."""
+    cases = json.loads(cases)
     address = pathlib.Path(page_path).resolve().as_uri()
     page = Page(tools)
     page.call("Browser.setDownloadBehavior", behavior="deny", eventsEnabled=True)
@@ -280,11 +280,11 @@ def faults_checks(tools, checks, page_path, spec):
     # The search matches the name as the database writes it, as -only does; Enter goes to the
     # first result.
     page.js("document.getElementById('q').focus(), true")
-    page.call("Input.insertText", text=spec["pattern"])
+    page.call("Input.insertText", text=cases["pattern"])
     found = page.wait("document.getElementById('shown').textContent.indexOf('of') > 0 && Array.prototype.map.call("
                       "document.querySelectorAll('#cards > .card .name'), function (n) { return n.title; })",
                       "the search")
-    checks.check("the search finds what -only takes", sorted(found), sorted(spec["only"]))
+    checks.check("the search finds what -only takes", sorted(found), sorted(cases["only"]))
     page.key("Enter")
     checks.check("Enter in the search box goes to the first result", page.focused(), "card 1")
     page.key("Enter")
@@ -293,16 +293,16 @@ def faults_checks(tools, checks, page_path, spec):
     page.wait(SHOWN_KEY + " === 'closed'", "Esc")
     checks.check("Esc returns focus to the card", page.focused(), "card 1")
     # Names with marks wherever they appear.
-    page.open(address + "#t=%d" % spec["marked"])
+    page.open(address + "#t=%d" % cases["marked"])
     page.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the marked name")
     marks = page.js("['#viewer-name', '#viewer .viewer-line', '#cards > .card[data-i=\"' + %d + '\"] .name']"
                     ".map(function (s) { var e = document.querySelector(s); return e ? [e.textContent.indexOf("
                     "'\u202e') < 0, !!e.querySelector('.mark'), e.textContent.indexOf('U+202E') >= 0] : null; })"
-                    % spec["marked_index"])
+                    % cases["marked_index"])
     checks.check("a direction-changing character shows as a mark in the heading, caption and card",
                  marks, [[True, True, True]] * 3)
     checks.check("the card's title names it too", page.js("document.querySelector('#cards > .card[data-i=\"%d\"]"
-                                                         " .name').title.indexOf('<U+202E>') >= 0" % spec["marked_index"]),
+                                                         " .name').title.indexOf('<U+202E>') >= 0" % cases["marked_index"]),
                  True)
     page.key("Escape")
     page.wait(SHOWN_KEY + " === 'closed'", "Esc on a viewer opened from the address")
@@ -310,9 +310,9 @@ def faults_checks(tools, checks, page_path, spec):
                  page.focused().startswith("card "), True)
     checks.check("no file of the texture is linked to download", page.js(
         "document.querySelectorAll('#viewer a[href$=\".dds\"], #viewer a[href$=\".tga\"], a[download]').length"), 0)
-    # Zoom, pan and levels on the mip-mapped texture (spec["mipped"]: WIDTH x HEIGHT, LEVELS).
-    width, height = spec["mipped_size"]
-    page.open(address + "#t=%d" % spec["mipped"])
+    # Zoom, pan and levels on the mip-mapped texture (cases["mipped"]: WIDTH x HEIGHT, LEVELS).
+    width, height = cases["mipped_size"]
+    page.open(address + "#t=%d" % cases["mipped"])
     page.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the mip-mapped texture")
     fit = page.js(SURFACE)
     checks.check("Fit shows its zoom as a percentage", bool(__import__("re").match(r"^Fit: [\d.]+ %$", fit["readout"])),
@@ -337,10 +337,10 @@ def faults_checks(tools, checks, page_path, spec):
     page.key("ArrowRight")
     after = page.js(SURFACE)
     checks.check("zoomed in, an arrow pans rather than steps",
-                 [page.js(SHOWN_KEY), after["left"] < before["left"]], [str(spec["mipped"]), True])
+                 [page.js(SHOWN_KEY), after["left"] < before["left"]], [str(cases["mipped"]), True])
     page.key("ArrowRight", shift=True)
     checks.check("with Shift the arrow steps, and the zoom is kept",
-                 [page.js(SHOWN_KEY) != str(spec["mipped"]), page.js(SURFACE)["readout"]], [True, "400 %"])
+                 [page.js(SHOWN_KEY) != str(cases["mipped"]), page.js(SURFACE)["readout"]], [True, "400 %"])
     page.key("ArrowLeft", shift=True)
     page.drag("#viewer .stage", -5000, -5000)
     checks.check("a drag cannot take the picture out of view", page.js(SURFACE)["inView"], True)
@@ -357,8 +357,8 @@ def faults_checks(tools, checks, page_path, spec):
                  "cannot be shown from the disk" in page.js("document.querySelector('#viewer .channel-note').textContent"),
                  True)
     # A cube map: the face size in the caption, its faces labelled, one face alone.
-    face = spec["cube_face"]
-    page.open(address + "#t=%d" % spec["cube"])
+    face = cases["cube_face"]
+    page.open(address + "#t=%d" % cases["cube"])
     line = page.wait(SHOWN_KEY + " !== 'closed' && document.querySelector('#viewer .viewer-line').textContent",
                      "the cube map's viewer")
     page.click("#viewer .viewer-bar button[data-zoom='1']")
@@ -374,7 +374,7 @@ def faults_checks(tools, checks, page_path, spec):
     # A 255-byte name keeps the close button on screen at phone and desktop widths.
     for width_px in (375, 1280):
         narrow = Page(tools, width=width_px, height=700)
-        narrow.open(address + "#t=%d" % spec["long"])
+        narrow.open(address + "#t=%d" % cases["long"])
         narrow.wait(SHOWN_KEY + " !== 'closed'", "the viewer of the long name")
         box = narrow.js("(function () { var r = document.querySelector('#viewer .close').getBoundingClientRect(),"
                         " h = document.getElementById('viewer-name').getBoundingClientRect();"

@@ -57,10 +57,10 @@ def values_agree(seen, expected, exact):
     return all(abs(a - b) <= (0 if exact else 1) for a, b in zip(seen, expected)) and len(seen) == len(expected)
 
 
-def pixel_checks(page, checks, server, exported, data, spec):
+def pixel_checks(page, checks, server, exported, data, cases):
     records = {r[10]: r for r in data["cards"]}
     reads = []
-    for key, level in spec["levels"]:
+    for key, level in cases["levels"]:
         record = records[key]
         picture = view_check.expected_pixels(exported, record, level, 0)
         w, h = picture.size
@@ -72,7 +72,7 @@ def pixel_checks(page, checks, server, exported, data, spec):
                           values_agree(seen[2], picture.getpixel((x, y)), exact), seen])
     checks.check("the value under the pointer at three points of each level equals Pillow's reading",
                  [r for r in reads if not r[4]], [])
-    key, face = spec["cube"]
+    key, face = cases["cube"]
     record = records[key]
     picture = view_check.expected_pixels(exported, record, 0, face)
     w, h = picture.size
@@ -90,9 +90,9 @@ def pixel_checks(page, checks, server, exported, data, spec):
                   tuple(view_check.expected_pixels(exported, record, 0, 2).getpixel((0, 0)))])
 
 
-def view_checks(page, checks, server, data, spec):
+def view_checks(page, checks, server, data, cases):
     records = {r[10]: r for r in data["cards"]}
-    key = spec["hidden_red"]
+    key = cases["hidden_red"]
     record = records[key]
     show(page, server, "t=%d" % key, (record[7], record[8]))
     choose(page, 3, "r")
@@ -104,7 +104,7 @@ def view_checks(page, checks, server, data, spec):
         "Array.prototype.map.call(document.querySelectorAll('#viewer .histogram-line'), function (l) {"
         " return l.textContent; })"), ["R: min 255, max 255", "G: min 0, max 0", "B: min 0, max 0",
                                        "A: min 0, max 0 (alpha used)"])
-    key, width, height = spec["chain"]
+    key, width, height = cases["chain"]
     show(page, server, "t=%d" % key, (width, height))
     page.click("#viewer .viewer-bar button[data-zoom='1']")
     choose(page, 0, "3")
@@ -121,7 +121,7 @@ def view_checks(page, checks, server, data, spec):
     checks.check("the tiled view is three by three and the grid shows at 800 %",
                  [tiled["texels"], page.js(SURFACE)["grid"]], [[3 * width // 8, 3 * height // 8], True])
     page.js("document.querySelector('#viewer .viewer-bar input[type=checkbox]').click(), true")  # one picture again
-    key = spec["normal"]
+    key = cases["normal"]
     record = records[key]
     show(page, server, "t=%d" % key, (record[7], record[8]))
     stored = read_at(page, 1, 1)[2]
@@ -132,8 +132,8 @@ def view_checks(page, checks, server, data, spec):
 
 
 def main(arguments):
-    tool, archive, work, spec = arguments
-    spec = json.loads(spec)
+    tool, archive, work, cases = arguments
+    cases = json.loads(cases)
     checks = Checks()
     server = None
     try:
@@ -145,8 +145,8 @@ def main(arguments):
             page.call("Page.navigate", url=server.address)
             page.wait("document.readyState === 'complete' && !!document.getElementById('cards')", "the served page",
                       navigating=True)
-            pixel_checks(page, checks, server, exported, data, spec)
-            view_checks(page, checks, server, data, spec)
+            pixel_checks(page, checks, server, exported, data, cases)
+            view_checks(page, checks, server, data, cases)
             exceptions = [e["params"]["exceptionDetails"].get("exception", {}).get("description", "")
                           for e in tools.events if e["method"] == "Runtime.exceptionThrown"]
             checks.check("no script error", exceptions, [])

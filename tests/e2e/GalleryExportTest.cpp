@@ -561,10 +561,10 @@ TEST(GalleryExport, ViewerFaultsMendedInABrowser)
     std::string only;
     for (const std::string& file : taken)
         only += (only.empty() ? "\"" : ",\"") + file + "\"";
-    const std::string spec = "{\"pattern\":\"" + pattern + "\",\"only\":[" + only +
+    const std::string cases = "{\"pattern\":\"" + pattern + "\",\"only\":[" + only +
                              "],\"long\":1000,\"mipped\":1001,\"mipped_size\":[1024,512],\"cube\":1003,"
                              "\"cube_face\":8,\"marked\":1004,\"marked_index\":4}";
-    ExpectSessionPasses({"--faults", dir / "page/index.html", spec}, 28);
+    ExpectSessionPasses({"--faults", dir / "page/index.html", cases}, 28);
 }
 
 } // namespace

@@ -37,11 +37,11 @@ TEST(ViewViewer, PixelsLevelsFacesAndChannelsInABrowser)
                                MakeImage(Describe(RGBA8, 16, 16, true, 0, 4)), MakeImage(Describe(Normal, 16, 8, true, 0, 5)),
                                MakeImage(Describe(DXT1, 8, 8, false, FlagCubeMap, 6)), MakeImage(RedUnderNoAlpha())}));
     // Keys from 1000 in that order; the normal map's .tga holds its first level alone.
-    const std::string spec = "{\"levels\":[[1000,2],[1001,2],[1002,2],[1003,0]],\"cube\":[1004,3],\"normal\":1003,"
+    const std::string cases = "{\"levels\":[[1000,2],[1001,2],[1002,2],[1003,0]],\"cube\":[1004,3],\"normal\":1003,"
                              "\"hidden_red\":1005,\"chain\":[1000,64,32]}";
     const support::RunResult run =
         support::RunHostPython(std::string(SKYREND_SOURCE_DIR) + "/tests/browser/view_viewer_check.py",
-                               {support::ToolPath(), dir / "v.ipak", work.path(), spec}, 600);
+                               {support::ToolPath(), dir / "v.ipak", work.path(), cases}, 600);
     std::istringstream lines(run.output);
     std::size_t passed = 0;
     for (std::string line; std::getline(lines, line);) {
