@@ -23,9 +23,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 
 echo "== Build and test under ThreadSanitizer"
-# The test program and the tools it runs; the fuzz replays run one stage and no threads.
+# The test programs and the tools they run; the fuzz replays run one stage and no threads.
 cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKYREND_TSAN=ON >/dev/null
-cmake --build "$root/build-tsan" -j"$jobs" --target skyrend_tests
+cmake --build "$root/build-tsan" -j"$jobs" --target skyrend_tests skyrend_allocation_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" -E '^(FuzzReplay|Layering)\.'
 
