@@ -3,10 +3,10 @@
 user would: the value under the pointer against Pillow's reading of the exported files,
 channels, levels, faces, tiles, grid, histogram and the address.
 
-    view_viewer_check.py TOOL ARCHIVE WORK SPEC
+    view_viewer_check.py TOOL ARCHIVE WORK CASES
 
 TOOL the executable (a .exe runs under Wine), ARCHIVE the archive served, WORK an empty
-folder for the export the values are compared with, SPEC (JSON) the keys the gtest put in
+folder for the export the values are compared with, CASES (JSON) the keys the gtest put in
 the archive: "levels" [key, level] pairs read at three points, "cube" [key, face], "normal"
 key, "hidden_red" the key of a texture red 255 under alpha 0, "chain" [key, width, height]
 of a chain of at least 4 levels. Prints "ok NAME" or "fail NAME<TAB>what was seen" per check.
