@@ -14,8 +14,12 @@ namespace Platform {
 
 #ifdef _WIN32
 constexpr char PathSeparator = '\\';
+// How a command line shown to the user quotes its words: Windows' rules (double quotes,
+// backslashes doubled before one) or a POSIX shell's (single quotes).
+constexpr bool WindowsCommandLine = true;
 #else
 constexpr char PathSeparator = '/';
+constexpr bool WindowsCommandLine = false;
 #endif
 
 inline bool IsPathSeparator(char c)
@@ -168,6 +172,8 @@ bool RegularFileSize(const char* path, std::uint64_t& size);
 bool FolderExists(const char* path);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool CreateFolder(const char* path);
+// The running executable's full path; empty when the system does not tell.
+std::string ExecutablePath();
 // The folder holding the running executable, without a trailing separator.
 std::string ExecutableFolder();
 // Walks the plain files of one folder, in no particular order, one name at a time, so a
