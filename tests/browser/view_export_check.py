@@ -243,6 +243,23 @@ def check_page(tool, archive, work):
             expect(page.js("document.getElementById('viewer') === null || document.getElementById('viewer').hidden"),
                    "a click on a box opened the viewer")
 
+            # The keyboard among the cards: Tab goes from a card to its box and on to the next
+            # card, Shift+Tab from a card back to the box before it; Space toggles a box.
+            page.js("document.querySelector(\"#cards > .card[data-i='1']\").focus(), true")
+            page.key("Tab")
+            on_box = page.focused()
+            page.key("Tab")
+            next_card = page.focused()
+            page.key("Tab", shift=True)
+            back = page.focused()
+            page.key(" ")
+            toggled = page.js("document.getElementById('selected-count').textContent")
+            page.key(" ")
+            expect([on_box, next_card, back, toggled] == ["input Select " + names[1], "card 3", "input Select " + names[1],
+                                                          "4 selected"],
+                   "Tab, Shift+Tab and Space among the cards: %s" % [on_box, next_card, back, toggled])
+            expect(page.js("document.getElementById('selected-count').textContent") == "3 selected", "Space again")
+
             # The screen reader's view: each box named after its card, then the dialog's name.
             boxes = accessible(page, "checkbox")
             expect(all(("Select " + n) in boxes for n in names if n) and boxes, "the boxes' names: %s" % boxes[:6])
