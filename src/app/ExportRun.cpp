@@ -71,9 +71,10 @@ WriteSettings SettingsFromOptions(const OptionsRecord& options, const Pell::xStr
     return settings;
 }
 
-bool OpenArchive(IPakArchive& archive)
+bool OpenArchive(IPakArchive& archive, bool heldOpenElsewhere)
 {
-    archive.File = Platform::OpenForReading(archive.Path.c_str());
+    archive.File = heldOpenElsewhere ? Platform::OpenForReadingShared(archive.Path.c_str())
+                                     : Platform::OpenForReading(archive.Path.c_str());
     return archive.File != Platform::InvalidFile && ReadHeader(archive) && ReadEntryIndex(archive);
 }
 
@@ -187,7 +188,8 @@ void ProcessEntries(const OptionsRecord& options, const IPakArchive& archive, co
 // One archive's block, from its validation to its statistics. In a run of several, a
 // refused archive is named, since its block has no "Loading" line that would.
 ArchiveResult ExportArchive(const OptionsRecord& options, const std::string& path, const Pell::xStr& outputFolder,
-                            const ListingTable& table, bool several, ExportMode mode, Pell::Callback* progress)
+                            const ListingTable& table, bool several, ExportMode mode,
+                            const ExportCompanion& companion)
 {
     ArchiveResult result;
     result.Folder = outputFolder.c_str();
@@ -211,7 +213,7 @@ ArchiveResult ExportArchive(const OptionsRecord& options, const std::string& pat
     timer.Start();
     LastPercent = -1;
     try {
-        if (!OpenArchive(archive)) {
+        if (!OpenArchive(archive, companion.ArchivesHeldOpen)) {
             std::cout << Red << "Error";
             return result;
         }
@@ -220,7 +222,8 @@ ArchiveResult ExportArchive(const OptionsRecord& options, const std::string& pat
                   << " iwi's" << GreyEndl;
         // Each archive of several has a folder one level inside the output folder, where the
         // run's page goes.
-        ProcessEntries(options, archive, settings, table, mode, several ? "../index.html" : "", progress, timer, result);
+        ProcessEntries(options, archive, settings, table, mode, several ? "../index.html" : "", companion.Progress, timer,
+                       result);
     } catch (const ArchiveReadFailed&) {
         result.Status = 1;
         return result;
@@ -288,9 +291,10 @@ float LinkedShare(const WriteCounts& counts, bool namesLinked)
     return static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
 }
 
-int ExportWith(const OptionsRecord& options, const ListingOutput& listing, ExportMode mode, Pell::Callback* progress,
-               ExportObserver* observer)
+int ExportWith(const OptionsRecord& options, const ListingOutput& listing, ExportMode mode,
+               const ExportCompanion& companion)
 {
+    ExportObserver* const observer = companion.Observer;
     const Pell::xStr outputFolder = ChooseOutputFolder(options);
     const std::vector<std::string> archives = ExpandArchiveArguments(options.Archives);
     const bool several = archives.size() > 1;
@@ -312,7 +316,7 @@ int ExportWith(const OptionsRecord& options, const ListingOutput& listing, Expor
         table.Archive = folders[i];
         if (observer != nullptr)
             observer->ArchiveStarting(i, archives.size(), archives[i]);
-        results.push_back(ExportArchive(options, archives[i], folder, table, several, mode, progress));
+        results.push_back(ExportArchive(options, archives[i], folder, table, several, mode, companion));
         if (observer != nullptr)
             observer->ArchiveEnded(results.back());
         // A block that ended early ended mid-line; the next one starts on a line of its own.
@@ -339,5 +343,7 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
     const ProgressListener progress;
     if (!Options.NoNameLinker)
         PrepareNameLinker();
-    return ExportWith(Options, listing, mode, ProgressCallback, nullptr);
+    ExportCompanion companion;
+    companion.Progress = ProgressCallback;
+    return ExportWith(Options, listing, mode, companion);
 }

@@ -38,11 +38,20 @@ public:
     virtual void RunEnded(const std::vector<ArchiveResult>& results, const std::string& runPage, int status) = 0;
 };
 
-// RunExport's run with the settings of `options` rather than the command line's, each
-// percentage of an archive told to `progress` (may be null) and the archives to `observer`
-// (may be null). The name database must be loaded already when `options` uses it.
-int ExportWith(const OptionsRecord& options, const ListingOutput& listing, ExportMode mode, Pell::Callback* progress,
-               ExportObserver* observer);
+// What a run started elsewhere than on the command line brings: where each percentage of
+// an archive and each archive's outcome go (either may be null), and whether the archives
+// are held open meanwhile by the -view server that started it (Windows then shares them
+// with that server's reads; nothing may still change them).
+struct ExportCompanion {
+    Pell::Callback* Progress = nullptr;
+    ExportObserver* Observer = nullptr;
+    bool ArchivesHeldOpen = false;
+};
+
+// RunExport's run with the settings of `options` rather than the command line's. The name
+// database must be loaded already when `options` uses it.
+int ExportWith(const OptionsRecord& options, const ListingOutput& listing, ExportMode mode,
+               const ExportCompanion& companion);
 
 // Where an export writes without -o: "exported" beside the executable.
 std::string DefaultOutputFolder();

@@ -171,7 +171,11 @@ int ViewExport::Run(const ExportOrder& order, ExportReport& report) const
     ReportedRun observer(options, report);
     std::cout << '\n' << DarkGrey << "Export From The Page" << GreyEndl;
     ListingOutput listing{&std::cout, false};
-    const int status = ExportWith(options, listing, ExportMode::Overlapped, &callback, &observer);
+    ExportCompanion companion;
+    companion.Progress = &callback;
+    companion.Observer = &observer;
+    companion.ArchivesHeldOpen = true;
+    const int status = ExportWith(options, listing, ExportMode::Overlapped, companion);
     std::cout << std::flush;
     return status;
 }

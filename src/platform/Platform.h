@@ -87,6 +87,10 @@ constexpr FileHandle InvalidFile = -1;
 std::uint32_t LastError();
 
 FileHandle OpenForReading(const char* path);
+// As OpenForReading, but other readers may open the file meanwhile, and still nothing that
+// would change it (Windows; elsewhere the same as OpenForReading): a -view server keeps its
+// archives open while an export from its page opens them again.
+FileHandle OpenForReadingShared(const char* path);
 // Reads up to `count` bytes, stopping early only at the end of the file or on an error.
 // Returns the number of bytes read.
 std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count);

@@ -307,6 +307,9 @@ def check_page(tool, archive, work):
         expect(words[1:] == ["-l", "-n", "-png", "-html", "-f", archive, "-f", second, "-o", from_page] +
                [w for k in keys for w in ("-only", str(k))], "the command line: %s" % words)
         words[words.index("-o") + 1] = from_line
+        # Windows gives an export of the command line its archives alone: not while the
+        # server holds them open.
+        expect(server.stop(signal.SIGINT) == 0, "Ctrl-C ended the server with failure")
         run = subprocess.run(view_check.command(words[0], words[1:]), cwd=work, stdin=subprocess.DEVNULL,
                              capture_output=True, timeout=600, env=dict(os.environ, NO_COLOR="1"))
         console = run.stdout.decode("utf-8", "replace").replace("\r", "")
