@@ -77,7 +77,8 @@ function commandLine(c) {
 }
 function updateCommand() {
   var c = exportChoices(), over = c.textures.length > exportLimit;
-  $('export-command').value = commandLine(c);
+  // Past the limit no shell would take the line: none is shown.
+  $('export-command').value = over ? '' : commandLine(c);
   var archives = new Set(c.textures.map(function (t) { return t[0]; })).size;
   $('export-what').textContent = grouped(c.textures.length) + (c.textures.length === 1 ? ' texture' : ' textures') +
     ' from ' + archives + (archives === 1 ? ' archive' : ' archives') +
