@@ -9,8 +9,9 @@ folder the check may write into. CHECK is one of:
   Origin, with an oversized body or a malformed form (which starts nothing), and while an
   export runs; the server answers throughout; a stop during an export ends the process
   with status 0, leaving no temporary.
-- page: in headless Chromium, two archives served; three textures selected (two by a
-  Shift range across the archives), the dialog opened and filled with the keyboard alone,
+- page: in headless Chromium, two archives served; three textures selected by a click and
+  a Shift+click (a range across the two archives); Tab, Shift+Tab and Space among the
+  cards' boxes; the dialog opened and filled with the keyboard alone,
   the export run to its summary; the command line the dialog shows, run into another
   folder, writes the same files byte for byte, which Pillow reads; the summary's counts are
   those the console prints; the screen reader's view names the boxes and the dialog.
@@ -132,7 +133,14 @@ def check_server(tool, archive, work):
                "the export's summary: %s" % done)
         expect(len(os.listdir(out)) == 1 and not os.path.exists(out + "2"), "the export wrote %s" % os.listdir(out))
 
-        # Stopped during an export: the process ends at once, its temporaries removed.
+        expect(server.stop(signal.SIGINT) == 0, "Ctrl-C ended the server with failure")
+
+        # Stopped during an export: the process ends at once, its temporaries removed. It
+        # ends with the export's threads in hand, on purpose: ThreadSanitizer is told not
+        # to count them.
+        leaks_allowed = dict(SLOW_CLOSES, TSAN_OPTIONS=(os.environ.get("TSAN_OPTIONS", "") +
+                                                        ":report_thread_leaks=0").lstrip(":"))
+        server = view_check.Server(tool, archive, work, env=leaks_allowed)
         stopped = os.path.join(work, "stopped")
         status, _, _ = post(server, form(key, stopped, png="1", n="1"))
         expect(status == 202 and job(server)["job"]["state"] == "running", "the last export answered %d" % status)
@@ -186,7 +194,7 @@ def split_command(line, windows):
     return words
 
 
-AX_NAMES = ("(function () { return Array.prototype.map.call(document.querySelectorAll('#cards > .card'),"
+CARD_NAMES = ("(function () { return Array.prototype.map.call(document.querySelectorAll('#cards > .card'),"
             " function (c) { return c.querySelector('.name').title; }); })()")
 
 
@@ -227,7 +235,7 @@ def check_page(tool, archive, work):
             last = count // 2 - 1
             page.js("document.getElementById('sort').value = 'index', true")
             page.js("window.scrollTo(0, 0), true")
-            names = page.js(AX_NAMES)
+            names = page.js(CARD_NAMES)
             first_box = "#cards > .card[data-i='%d'] input.select" % (last - 1)
             page.js("document.querySelector(%s).scrollIntoView(), true" % json.dumps(first_box))
             page.frames()
