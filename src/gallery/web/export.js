@@ -42,10 +42,11 @@ function onSelectClick(e) {
 function chosenTextures() {
   var pairs = [], seen = new Set();
   selected.forEach(function (i) {
-    var pair = [data.archive[i], records[i][10]], id = pair[0] + ':' + pair[1];
-    if (!seen.has(id)) { seen.add(id); pairs.push(pair); }
+    var archive = data.archive[i], key = records[i][10], id = archive * 4294967296 + key;
+    if (!seen.has(id)) { seen.add(id); pairs.push([archive, key]); }
   });
-  return pairs.sort(function (a, b) { return a[0] - b[0] || a[1] - b[1]; });
+  // Past the limit only their number counts: a sort of 100,000 would slow every choice.
+  return pairs.length > exportLimit ? pairs : pairs.sort(function (a, b) { return a[0] - b[0] || a[1] - b[1]; });
 }
 // A word as the system's command line reads it back unchanged.
 function commandWord(word) {
