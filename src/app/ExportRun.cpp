@@ -28,25 +28,20 @@
 
 namespace {
 
-Pell::xStr ChooseOutputFolder()
+Pell::xStr ChooseOutputFolder(const OptionsRecord& options)
 {
-    if (!Options.OutputDir.IsEmpty())
-        return Options.OutputDir;
-    Pell::xStr folder = Pell::Dir::ExeFolder();
-    folder += Platform::PathSeparator;
-    folder += "exported";
-    return folder;
+    return options.OutputDir.IsEmpty() ? Pell::xStr(DefaultOutputFolder().c_str()) : options.OutputDir;
 }
 
 // The flags the run was given, for the gallery's heading, with the patterns of -only (each
 // in quotes, as a shell would take it); paths are left out.
-std::string OptionsText()
+std::string OptionsText(const OptionsRecord& options)
 {
     const std::pair<bool, const char*> flags[] = {
-        {Options.ExportNormals, "-n"},    {Options.UpdateExisting, "-u"}, {Options.NoUpdateOverride, "-a"},
-        {Options.PrefixFormatName, "-p"}, {Options.LogDimensions, "-d"},  {Options.NoNormalFlip, "-nf"},
-        {Options.NoAlphaRemoval, "-ra"},  {Options.NoNameLinker, "-l"},   {Options.WritePngs, "-png"},
-        {Options.WriteGallery, "-html"},
+        {options.ExportNormals, "-n"},    {options.UpdateExisting, "-u"}, {options.NoUpdateOverride, "-a"},
+        {options.PrefixFormatName, "-p"}, {options.LogDimensions, "-d"},  {options.NoNormalFlip, "-nf"},
+        {options.NoAlphaRemoval, "-ra"},  {options.NoNameLinker, "-l"},   {options.WritePngs, "-png"},
+        {options.WriteGallery, "-html"},
     };
     std::string text;
     for (const auto& flag : flags) {
@@ -56,29 +51,30 @@ std::string OptionsText()
             text += ' ';
         text += flag.second;
     }
-    for (const std::string& pattern : Options.OnlyPatterns)
+    for (const std::string& pattern : options.OnlyPatterns)
         text += (text.empty() ? "-only \"" : " -only \"") + pattern + '"';
     return text;
 }
 
-WriteSettings SettingsFromOptions(const Pell::xStr& outputFolder)
+WriteSettings SettingsFromOptions(const OptionsRecord& options, const Pell::xStr& outputFolder)
 {
     WriteSettings settings;
     settings.OutputDir = outputFolder;
-    settings.LogDimensions = Options.LogDimensions;
-    settings.PrefixFormatName = Options.PrefixFormatName;
-    settings.ExportNormals = Options.ExportNormals;
-    settings.UpdateExisting = Options.UpdateExisting;
-    settings.RemoveAlpha = !Options.NoAlphaRemoval;
-    settings.UseNameLinker = !Options.NoNameLinker;
-    settings.FlipNormals = !Options.NoNormalFlip;
-    settings.WritePngs = Options.WritePngs;
+    settings.LogDimensions = options.LogDimensions;
+    settings.PrefixFormatName = options.PrefixFormatName;
+    settings.ExportNormals = options.ExportNormals;
+    settings.UpdateExisting = options.UpdateExisting;
+    settings.RemoveAlpha = !options.NoAlphaRemoval;
+    settings.UseNameLinker = !options.NoNameLinker;
+    settings.FlipNormals = !options.NoNormalFlip;
+    settings.WritePngs = options.WritePngs;
     return settings;
 }
 
-bool OpenArchive(IPakArchive& archive)
+bool OpenArchive(IPakArchive& archive, bool heldOpenElsewhere)
 {
-    archive.File = Platform::OpenForReading(archive.Path.c_str());
+    archive.File = heldOpenElsewhere ? Platform::OpenForReadingShared(archive.Path.c_str())
+                                     : Platform::OpenForReading(archive.Path.c_str());
     return archive.File != Platform::InvalidFile && ReadHeader(archive) && ReadEntryIndex(archive);
 }
 
@@ -110,44 +106,45 @@ void PrintNotWrittenFiles(const std::vector<NotWrittenFile>& files)
         std::cout << DarkGrey << "Not Written: " << Red << files.size() - NotWrittenLines << " more" << GreyEndl;
 }
 
-void PrintSummary(const WriteCounts& counts, const std::vector<NotWrittenFile>& notWritten,
-                  const std::uint32_t* matched, const Pell::xStr& galleryPath, const Pell::StopWatch& timer)
+void PrintSummary(const OptionsRecord& options, const WriteCounts& counts,
+                  const std::vector<NotWrittenFile>& notWritten, const std::uint32_t* matched,
+                  const Pell::xStr& galleryPath, const Pell::StopWatch& timer)
 {
     std::ostream& out = std::cout;
-    float linkedShare = 0.0f;
-    // With nothing exported the share has no meaning; it shows as 0 rather than "inf".
-    if (!Options.NoNameLinker && counts.Linked != 0 && counts.Exported != 0)
-        linkedShare = static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
+    const float linkedShare = LinkedShare(counts, !options.NoNameLinker);
 
     out << "\n\n\n";
     PrintNotWrittenFiles(notWritten);
     if (matched != nullptr)
         out << DarkGrey << "Matched: " << Grey << *matched << GreyEndl;
     out << DarkGrey << "DDS Exported: " << Grey << counts.Exported << GreyEndl;
-    if (Options.WritePngs)
+    if (options.WritePngs)
         out << DarkGrey << "PNG Written: " << Grey << counts.PngWritten << GreyEndl;
     if (counts.WriteFailed > 0)
         out << DarkGrey << "Write Failed: " << Red << counts.WriteFailed << GreyEndl;
     if (counts.Undecodable > 0)
         out << DarkGrey << "Not Decodable: " << Red << counts.Undecodable << GreyEndl;
-    if (!Options.NoNameLinker)
+    if (!options.NoNameLinker)
         out << DarkGrey << "IWI Names Linked: " << Grey << counts.Linked << " (" << Red << std::setprecision(3)
             << linkedShare << "%" << Grey << ")" << GreyEndl;
     out << DarkGrey << "Export Time: " << Grey << std::setprecision(3) << timer.ElapsedSec() << " sec" << GreyEndl;
     if (!galleryPath.IsEmpty())
         out << DarkGrey << "Gallery: " << Grey << ConsoleSafe(galleryPath.c_str()) << GreyEndl;
-    PrintExportStats(counts.Formats, Options.ExportNormals);
+    PrintExportStats(counts.Formats, options.ExportNormals);
 }
 
 // The entries of an opened archive: listed or exported, each into `result`.
-void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, const ListingTable& table,
-                    ExportMode mode, const std::string& runPage, Pell::StopWatch& timer, ArchiveResult& result)
+void ProcessEntries(const OptionsRecord& options, const IPakArchive& archive, const WriteSettings& settings,
+                    const ListingTable& table, ExportMode mode, const std::string& runPage, Pell::Callback* progress,
+                    Pell::StopWatch& timer, ArchiveResult& result)
 {
     std::uint32_t matched = 0;
-    const bool selecting = !Options.OnlyPatterns.empty();
-    const EntrySelection taken = selecting ? SelectEntries(archive, Options.OnlyPatterns, settings, matched)
+    const bool selecting = !options.OnlyPatterns.empty();
+    const EntrySelection taken = selecting ? SelectEntries(archive, options.OnlyPatterns, settings, matched)
                                            : EntrySelection();
-    if (Options.ListOnly) {
+    result.Selecting = selecting;
+    result.Matched = matched;
+    if (options.ListOnly) {
         const ListCounts counts = ListEntries(archive, settings, selecting ? &taken : nullptr, table);
         std::cout << DarkGrey << "Listed: " << Grey << counts.Listed << GreyEndl;
         result.Listed = counts.Listed;
@@ -158,18 +155,18 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, c
     std::cout << DarkGrey << "Running Export....\n\n" << Grey;
     // The gallery outlives the stage that tells it of each texture.
     std::optional<Gallery> gallery;
-    if (Options.WriteGallery)
-        gallery.emplace(result.Name, OptionsText(), runPage,
+    if (options.WriteGallery)
+        gallery.emplace(result.Name, OptionsText(options), runPage,
                         selecting ? GroupedNumber(matched) + " of " + GroupedNumber(static_cast<std::uint64_t>(
                                                                            archive.EntryCount)) + " matched"
                                   : std::string());
-    WriteStage writer(settings, archive.EntryCount, ProgressCallback);
+    WriteStage writer(settings, archive.EntryCount, progress);
     if (gallery)
         AddListener(writer, *gallery);
     const Pell::xStr noPage;
     const Pell::xStr& galleryPath = gallery ? gallery->PagePath() : noPage;
     try {
-        ExportEntries(archive, writer, !Options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
+        ExportEntries(archive, writer, !options.NoUpdateOverride, mode, selecting ? &taken : nullptr);
     } catch (const ArchiveReadFailed&) {
         // Its gallery was written before the read error; the run's page links it.
         result.Counts = writer.Counts;
@@ -178,16 +175,21 @@ void ProcessEntries(const IPakArchive& archive, const WriteSettings& settings, c
     }
     timer.Stop();
 
-    PrintSummary(writer.Counts, NotWrittenInIndexOrder(writer), selecting ? &matched : nullptr, galleryPath, timer);
+    result.NotWritten = NotWrittenInIndexOrder(writer);
+    PrintSummary(options, writer.Counts, result.NotWritten, selecting ? &matched : nullptr, galleryPath, timer);
+    result.Seconds = timer.ElapsedSec();
     result.HasGallery = !galleryPath.IsEmpty();
+    if (result.HasGallery)
+        result.GalleryPath = galleryPath.c_str();
     result.Counts = writer.Counts;
     result.Status = writer.Counts.WriteFailed == 0 && writer.Counts.Undecodable == 0 ? 0 : 1;
 }
 
 // One archive's block, from its validation to its statistics. In a run of several, a
 // refused archive is named, since its block has no "Loading" line that would.
-ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFolder, const ListingTable& table,
-                            bool several, ExportMode mode)
+ArchiveResult ExportArchive(const OptionsRecord& options, const std::string& path, const Pell::xStr& outputFolder,
+                            const ListingTable& table, bool several, ExportMode mode,
+                            const ExportCompanion& companion)
 {
     ArchiveResult result;
     result.Folder = outputFolder.c_str();
@@ -196,7 +198,7 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
 
     Pell::StopWatch timer;
     IPakArchive archive(path.c_str());
-    const WriteSettings settings = SettingsFromOptions(outputFolder);
+    const WriteSettings settings = SettingsFromOptions(options, outputFolder);
     // Only a regular file is an archive: a pipe or a device would be read from, or opened,
     // forever.
     std::uint64_t size = 0;
@@ -211,7 +213,7 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
     timer.Start();
     LastPercent = -1;
     try {
-        if (!OpenArchive(archive)) {
+        if (!OpenArchive(archive, companion.ArchivesHeldOpen)) {
             std::cout << Red << "Error";
             return result;
         }
@@ -220,7 +222,8 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
                   << " iwi's" << GreyEndl;
         // Each archive of several has a folder one level inside the output folder, where the
         // run's page goes.
-        ProcessEntries(archive, settings, table, mode, several ? "../index.html" : "", timer, result);
+        ProcessEntries(options, archive, settings, table, mode, several ? "../index.html" : "", companion.Progress, timer,
+                       result);
     } catch (const ArchiveReadFailed&) {
         result.Status = 1;
         return result;
@@ -229,23 +232,24 @@ ArchiveResult ExportArchive(const std::string& path, const Pell::xStr& outputFol
     return result;
 }
 
-void PrintRunSummary(const std::vector<ArchiveResult>& results)
+void PrintRunSummary(const OptionsRecord& options, const std::vector<ArchiveResult>& results)
 {
     const auto finished = std::count_if(results.begin(), results.end(),
                                         [](const ArchiveResult& result) { return result.RanToEnd; });
     std::cout << '\n'
-              << DarkGrey << (Options.ListOnly ? "Archives Listed: " : "Archives Exported: ") << Grey << finished
+              << DarkGrey << (options.ListOnly ? "Archives Listed: " : "Archives Exported: ") << Grey << finished
               << " of " << results.size() << GreyEndl;
 }
 
 // The page that links the gallery of each archive that has one.
-bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::string>& folders,
-                     const std::vector<ArchiveResult>& results)
+bool WriteRunGallery(const OptionsRecord& options, const Pell::xStr& outputFolder,
+                     const std::vector<std::string>& folders, const std::vector<ArchiveResult>& results,
+                     std::string& pagePath)
 {
     std::vector<GalleryArchive> archives;
     for (std::size_t i = 0; i < results.size(); ++i)
         if (results[i].HasGallery)
-            archives.push_back({results[i].Name, folders[i], GalleryCountsOf(results[i].Counts, !Options.NoNameLinker)});
+            archives.push_back({results[i].Name, folders[i], GalleryCountsOf(results[i].Counts, !options.NoNameLinker)});
     const char* reason = nullptr;
     const Pell::xStr page = WriteGalleryTopPage(outputFolder, archives, reason);
     if (page.IsEmpty()) {
@@ -254,6 +258,7 @@ bool WriteRunGallery(const Pell::xStr& outputFolder, const std::vector<std::stri
         return false;
     }
     std::cout << DarkGrey << "Gallery: " << Grey << ConsoleSafe(page.c_str()) << GreyEndl;
+    pagePath = page.c_str();
     return true;
 }
 
@@ -273,14 +278,25 @@ void PrintListingLoss(const std::vector<ArchiveResult>& results)
 
 } // namespace
 
-int RunExport(const ListingOutput& listing, ExportMode mode)
+std::string DefaultOutputFolder()
 {
-    const Pell::xStr outputFolder = ChooseOutputFolder();
-    const ProgressListener progress;
-    if (!Options.NoNameLinker)
-        PrepareNameLinker();
+    return Platform::ExecutableFolder() + Platform::PathSeparator + "exported";
+}
 
-    const std::vector<std::string> archives = ExpandArchiveArguments(Options.Archives);
+float LinkedShare(const WriteCounts& counts, bool namesLinked)
+{
+    // With nothing exported the share has no meaning; it shows as 0 rather than "inf".
+    if (!namesLinked || counts.Linked == 0 || counts.Exported == 0)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(counts.Linked) / counts.Exported * 100.0);
+}
+
+int ExportWith(const OptionsRecord& options, const ListingOutput& listing, ExportMode mode,
+               const ExportCompanion& companion)
+{
+    ExportObserver* const observer = companion.Observer;
+    const Pell::xStr outputFolder = ChooseOutputFolder(options);
+    const std::vector<std::string> archives = ExpandArchiveArguments(options.Archives);
     const bool several = archives.size() > 1;
     const std::vector<std::string> folders = ArchiveFolderNames(archives);
 
@@ -290,7 +306,7 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
     table.ArchiveColumn = several && listing.Separate;
     table.Header = !table.ArchiveColumn;
     table.OnConsole = !listing.Separate;
-    if (Options.ListOnly && table.ArchiveColumn)
+    if (options.ListOnly && table.ArchiveColumn)
         PrintListingHeader(*table.Out, true);
 
     // Every archive's outcome, in order: what a summary of the whole run is made from.
@@ -298,18 +314,36 @@ int RunExport(const ListingOutput& listing, ExportMode mode)
     for (std::size_t i = 0; i < archives.size(); ++i) {
         const Pell::xStr folder = several ? Pell::Dir::Join(outputFolder, folders[i].c_str()) : outputFolder;
         table.Archive = folders[i];
-        results.push_back(ExportArchive(archives[i], folder, table, several, mode));
+        if (observer != nullptr)
+            observer->ArchiveStarting(i, archives.size(), archives[i]);
+        results.push_back(ExportArchive(options, archives[i], folder, table, several, mode, companion));
+        if (observer != nullptr)
+            observer->ArchiveEnded(results.back());
         // A block that ended early ended mid-line; the next one starts on a line of its own.
         if (several && !results.back().RanToEnd)
             std::cout << '\n';
     }
     if (several)
-        PrintRunSummary(results);
+        PrintRunSummary(options, results);
     int status = 0;
-    if (several && Options.WriteGallery && !Options.ListOnly && !WriteRunGallery(outputFolder, folders, results))
+    std::string runPage;
+    if (several && options.WriteGallery && !options.ListOnly &&
+        !WriteRunGallery(options, outputFolder, folders, results, runPage))
         status = 1;
     for (const ArchiveResult& result : results)
         status = std::max(status, result.Status);
     PrintListingLoss(results);
+    if (observer != nullptr)
+        observer->RunEnded(results, runPage, status);
     return status;
+}
+
+int RunExport(const ListingOutput& listing, ExportMode mode)
+{
+    const ProgressListener progress;
+    if (!Options.NoNameLinker)
+        PrepareNameLinker();
+    ExportCompanion companion;
+    companion.Progress = ProgressCallback;
+    return ExportWith(Options, listing, mode, companion);
 }

@@ -2,6 +2,7 @@
 
 #include "app/ArchiveArguments.h"
 #include "app/Options.h"
+#include "app/ViewExport.h"
 #include "foundation/ConsoleStyle.h"
 #include "foundation/ConsoleText.h"
 #include "ipak/FatalErrors.h"
@@ -86,12 +87,20 @@ int RunView()
     const std::vector<std::string> paths = ExpandArchiveArguments(Options.Archives);
     ViewContent content;
     content.RemoveAlpha = !Options.NoAlphaRemoval;
+    std::vector<std::string> served;
     for (const std::string& path : paths)
-        if (std::unique_ptr<ViewArchive> archive = LoadArchive(path, content.Archives.size(), paths.size() > 1))
+        if (std::unique_ptr<ViewArchive> archive = LoadArchive(path, content.Archives.size(), paths.size() > 1)) {
             content.Archives.push_back(std::move(archive));
+            served.push_back(path);
+        }
     if (content.Archives.empty())
         return 1;
     content.Page = PageOf(content);
+    // The export takes the options by value, here, before any thread starts: it never reads
+    // the process's record, which the main thread owns.
+    const ViewExport exporter(Options, std::move(served));
+    content.ExportSetup = exporter.SetupJson();
+    content.Export = [&exporter](const ExportOrder& order, ExportReport& report) { return exporter.Run(order, report); };
 
     ViewServer server(content);
     if (!server.Start(Options.ViewPort)) {
@@ -104,7 +113,9 @@ int RunView()
     if (!Options.NoBrowser)
         Platform::OpenInBrowser(address);
     Platform::WaitForStopRequest();
-    if (!server.Stop(StopWait)) {
+    // An export still running is ended with the process, its temporaries removed, as Ctrl-C
+    // ends an export of the command line.
+    if (!server.Stop(StopWait) || server.ExportRunning()) {
         std::cout << std::flush;
         Platform::EndProcessNow(0);
     }

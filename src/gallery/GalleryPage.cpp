@@ -250,7 +250,8 @@ std::string GalleryPageText(const GalleryHeading& heading, const std::vector<Gal
     // The records in the page itself: a browser reads them from an element far faster than
     // from a script file of the same size. records.js beside it is for the run's page.
     page += "<script type=\"application/json\" id=\"records\">" + GalleryRecordsJson(cards, formats, live) + "</script>\n";
-    AppendScript(page, {GalleryViewerScript, GalleryPixelsScript, GalleryLiveScript, GalleryListScript});
+    AppendScript(page, {GalleryViewerScript, GalleryPixelsScript, GalleryLiveScript, GalleryExportScript,
+                        GalleryListScript});
     page += "</body>\n</html>\n";
     return page;
 }

@@ -19,6 +19,9 @@ extern const char* const GalleryPixelsScript;
 // What a page served by -view adds (records with "live"): recordArchive(), pixelsUrl(),
 // the filter by archive and the archive in the address. Nothing on a page of -html.
 extern const char* const GalleryLiveScript;
+// Export from a page served by -view: each card's selection box, the selection's tools and
+// the dialog that shows the export's command line and runs it. Nothing on a page of -html.
+extern const char* const GalleryExportScript;
 // Reads the records from the element with id "records", replaces the cards written into
 // the page (the first few, for a browser without scripts) with those near the view, and
 // searches, sorts and filters over every record; starts the page.

@@ -14,8 +14,12 @@ namespace Platform {
 
 #ifdef _WIN32
 constexpr char PathSeparator = '\\';
+// How a command line shown to the user quotes its words: Windows' rules (double quotes,
+// backslashes doubled before one) or a POSIX shell's (single quotes).
+constexpr bool WindowsCommandLine = true;
 #else
 constexpr char PathSeparator = '/';
+constexpr bool WindowsCommandLine = false;
 #endif
 
 inline bool IsPathSeparator(char c)
@@ -83,6 +87,10 @@ constexpr FileHandle InvalidFile = -1;
 std::uint32_t LastError();
 
 FileHandle OpenForReading(const char* path);
+// As OpenForReading, but other readers may open the file meanwhile, and still nothing that
+// would change it (Windows; elsewhere the same as OpenForReading): a -view server keeps its
+// archives open while an export from its page opens them again.
+FileHandle OpenForReadingShared(const char* path);
 // Reads up to `count` bytes, stopping early only at the end of the file or on an error.
 // Returns the number of bytes read.
 std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count);
@@ -168,6 +176,8 @@ bool RegularFileSize(const char* path, std::uint64_t& size);
 bool FolderExists(const char* path);
 // Creates the folder and any missing parents; true when it exists afterwards.
 bool CreateFolder(const char* path);
+// The running executable's full path; empty when the system does not tell.
+std::string ExecutablePath();
 // The folder holding the running executable, without a trailing separator.
 std::string ExecutableFolder();
 // Walks the plain files of one folder, in no particular order, one name at a time, so a

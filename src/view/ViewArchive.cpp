@@ -53,7 +53,7 @@ bool ViewArchive::IsArchiveFile() const
 
 bool ViewArchive::Open()
 {
-    archive_.File = Platform::OpenForReading(archive_.Path.c_str());
+    archive_.File = Platform::OpenForReadingShared(archive_.Path.c_str());
     return archive_.File != Platform::InvalidFile && ReadHeader(archive_) && ReadEntryIndex(archive_);
 }
 

@@ -10,12 +10,16 @@
 #define CPPHTTPLIB_REQUEST_URI_MAX_LENGTH 4096
 #define CPPHTTPLIB_HEADER_MAX_LENGTH 8192
 #define CPPHTTPLIB_LISTEN_BACKLOG 16
+// An export's form names up to a thousand textures: the body's own bound (MaxBodyBytes)
+// applies to it rather than the library's smaller one for forms.
+#define CPPHTTPLIB_FORM_URL_ENCODED_PAYLOAD_MAX_LENGTH (64u << 10)
 #include <httplib.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -120,10 +124,17 @@ void Refuse(httplib::Response& response, int status, const char* why)
 } // namespace
 
 struct ViewServer::Impl {
-    explicit Impl(const ViewContent& served) : content(served), thumbnails(ThumbnailCacheBytes) {}
+    explicit Impl(const ViewContent& served)
+        : content(served), thumbnails(ThumbnailCacheBytes), exportJob(served.Export)
+    {
+    }
 
     const ViewContent& content;
     ThumbnailCache thumbnails;
+    ExportJob exportJob;
+    // Each archive's keys, made by the first export asked for and only read afterwards.
+    std::once_flag keysMade;
+    std::vector<std::unordered_set<std::uint32_t>> keysOf;
     httplib::Server http;
     std::string token = NewAccessToken();
     int port = 0;
@@ -137,6 +148,9 @@ struct ViewServer::Impl {
     ViewArchive* ArchiveOf(const httplib::Request& request, std::uint32_t& archive, std::uint32_t& key);
     void AnswerThumbnail(const httplib::Request& request, httplib::Response& response);
     void AnswerPixels(const httplib::Request& request, httplib::Response& response);
+    bool AreTexturesServed(const std::vector<ExportTexture>& textures);
+    void AnswerExportStatus(httplib::Response& response);
+    void StartExport(const httplib::Request& request, httplib::Response& response);
     void Route();
 };
 
@@ -218,6 +232,54 @@ void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Re
     response.set_content(std::move(body), "application/octet-stream");
 }
 
+bool ViewServer::Impl::AreTexturesServed(const std::vector<ExportTexture>& textures)
+{
+    std::call_once(keysMade, [this] {
+        for (const std::unique_ptr<ViewArchive>& archive : content.Archives) {
+            keysOf.emplace_back();
+            for (const GalleryCard& card : archive->Cards())
+                keysOf.back().insert(card.Key);
+        }
+    });
+    for (const ExportTexture& texture : textures)
+        if (keysOf[texture.Archive].count(texture.Key) == 0)
+            return false;
+    return true;
+}
+
+void ViewServer::Impl::AnswerExportStatus(httplib::Response& response)
+{
+    response.set_content("{\"setup\":" + content.ExportSetup + ",\"limit\":" + std::to_string(MaxExportTextures) +
+                             ",\"job\":" + exportJob.StatusJson() + "}",
+                         "application/json");
+}
+
+// Only the page itself may start an export: a browser names the page's origin on every
+// POST, and the guard has refused any other. The form is parsed here from the body alone,
+// so nothing in the address adds to it.
+void ViewServer::Impl::StartExport(const httplib::Request& request, httplib::Response& response)
+{
+    if (!content.Export)
+        return Refuse(response, 404, "This server exports nothing.\n");
+    if (request.get_header_value("Origin").empty())
+        return Refuse(response, 403, "This server answers only its own page.\n");
+    const std::string type = request.get_header_value("Content-Type");
+    if (type.compare(0, 33, "application/x-www-form-urlencoded") != 0)
+        return Refuse(response, 400, "Send the export's form as application/x-www-form-urlencoded.\n");
+    httplib::Params fields;
+    httplib::detail::parse_query_text(request.body, fields);
+    ExportOrder order;
+    const std::string problem = ReadExportOrder(fields, content.Archives.size(), order);
+    if (!problem.empty())
+        return Refuse(response, 400, (problem + "\n").c_str());
+    if (!AreTexturesServed(order.Textures))
+        return Refuse(response, 400, "A texture of the form is not served here.\n");
+    if (!exportJob.Start(std::move(order)))
+        return Refuse(response, 409, "An export is running; start the next when it ends.\n");
+    response.status = 202;
+    AnswerExportStatus(response);
+}
+
 void ViewServer::Impl::Route()
 {
     http.new_task_queue = [] { return new BoundedConnectionPool(); };
@@ -234,6 +296,12 @@ void ViewServer::Impl::Route()
     });
     http.Get("/pixels", [this](const httplib::Request& request, httplib::Response& response) {
         AnswerPixels(request, response);
+    });
+    http.Get("/export", [this](const httplib::Request&, httplib::Response& response) {
+        AnswerExportStatus(response);
+    });
+    http.Post("/export", [this](const httplib::Request& request, httplib::Response& response) {
+        StartExport(request, response);
     });
     http.set_payload_max_length(MaxBodyBytes);
     http.set_read_timeout(ReadTimeoutSeconds, 0);
@@ -288,4 +356,9 @@ bool ViewServer::Stop(std::chrono::milliseconds limit)
     lock.unlock();
     server.listener.join();
     return true;
+}
+
+bool ViewServer::ExportRunning() const
+{
+    return impl_->exportJob.Running();
 }

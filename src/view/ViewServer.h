@@ -3,6 +3,7 @@
 // RequestGuard first. Its requests run on threads of its own.
 #pragma once
 
+#include "view/ExportJob.h"
 #include "view/ThumbnailCache.h"
 #include "view/ViewArchive.h"
 
@@ -17,6 +18,10 @@ struct ViewContent {
     std::vector<std::unique_ptr<ViewArchive>> Archives; // in the run's order: a request's `a`
     std::string Page;                                    // the page at "/"
     bool RemoveAlpha = true; // thumbnails show DXT5 alpha as the export would write it
+    // Exports from the page: what the page needs to show an export's command line (a JSON
+    // object, handed to it as is), and what runs one. Without a runner none is offered.
+    std::string ExportSetup = "{}";
+    ExportRunner Export;
 };
 
 class ViewServer {
@@ -34,6 +39,9 @@ public:
     // Stops listening and waits, at most `limit`, for the requests in hand to end; false
     // when some still run (the caller then ends the process without waiting for them).
     bool Stop(std::chrono::milliseconds limit);
+    // True while an export started from the page runs: after Stop the caller ends the
+    // process rather than wait for it, as Ctrl-C ends an export of the command line.
+    bool ExportRunning() const;
 
 private:
     struct Impl;

@@ -60,12 +60,12 @@ def command(tool, arguments):
 class Server:
     """The tool under -view: its address, port and token, read from its "View:" line."""
 
-    def __init__(self, tool, archive, work, extra=()):
+    def __init__(self, tool, archive, work, extra=(), env=None):
         self.work = work
         archives = archive if isinstance(archive, list) else [archive]
         self.process = subprocess.Popen(command(tool, ["-view", "-nobrowser", "-l", *extra, *archives]),
                                         cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, env=dict(os.environ, NO_COLOR="1"))
+                                        stderr=subprocess.STDOUT, env=dict(os.environ, NO_COLOR="1", **(env or {})))
         self.lines = []
         found = threading.Event()
 

@@ -49,6 +49,27 @@ TEST_P(ViewServer, PassesCheck)
 INSTANTIATE_TEST_SUITE_P(Checks, ViewServer, ::testing::Values("pixels", "guard", "abuse", "stop", "browser"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Export from the page: the route against hostile forms, and the page's export against
+// the command line it shows (tests/browser/view_export_check.py).
+class ViewExport : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ViewExport, PassesCheck)
+{
+    if (!support::HostPythonAvailable())
+        GTEST_SKIP() << "needs the host's Python";
+    const support::TempDir dir;
+    const support::TempDir work;
+    const std::string archive = ArchiveOfEveryKind(dir);
+    const support::RunResult run = support::RunHostPython(
+        std::string(SKYREND_SOURCE_DIR) + "/tests/browser/view_export_check.py",
+        {GetParam(), support::ToolPath(), archive, work.path()}, 900);
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_NE(run.output.find(std::string("ok ") + GetParam()), std::string::npos) << run;
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, ViewExport, ::testing::Values("server", "page"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // Archives that cannot be read are named as an export names them; with none readable the
 // run ends as the export does, with status 1 and no server.
 TEST(ViewStart, NoReadableArchiveEndsAsAnExportDoes)

@@ -21,7 +21,7 @@ endforeach()
 # The two pages' script bodies, in the order the page writes them.
 set(work ${CMAKE_CURRENT_BINARY_DIR}/page-code-check)
 file(MAKE_DIRECTORY ${work})
-foreach(page "gallery;search.js;names.js;viewer.js;pixels.js;live.js;list.js" "run;search.js;names.js;run.js")
+foreach(page "gallery;search.js;names.js;viewer.js;pixels.js;live.js;export.js;list.js" "run;search.js;names.js;run.js")
   list(POP_FRONT page name)
   set(whole "(function () {\n'use strict';\nvar FoldTable = {};\n")
   foreach(part IN LISTS page)

@@ -158,6 +158,14 @@ list.addEventListener('keydown', function (e) {
   var card = cardOf(e.target);
   if (!card || e.altKey || e.ctrlKey || e.metaKey) return;
   var position = positionOf[+card.dataset.i], last = order.length - 1, to;
+  // A control inside a card (its selection box) keeps its keys; Tab from it goes on to the
+  // next card, which may not be drawn yet.
+  if (e.target !== card) {
+    if (e.key !== 'Tab' || e.shiftKey || position >= last) return;
+    e.preventDefault();
+    focusCard(position + 1);
+    return;
+  }
   switch (e.key) {
   case 'ArrowLeft': to = position - 1; break;
   case 'ArrowRight': to = position + 1; break;
@@ -168,9 +176,18 @@ list.addEventListener('keydown', function (e) {
   case 'PageUp': to = Math.max(position % columns, position - pageRows() * columns); break;
   case 'PageDown': to = Math.min(last, position + pageRows() * columns); break;
   case 'Tab':
+    // Forward, a card's own control comes first; back, the previous card's control.
+    if (!e.shiftKey && card.querySelector('input')) return;
     // The next card may not be drawn yet: Tab goes there rather than past the drawn ones.
     to = position + (e.shiftKey ? -1 : 1);
     if (to < 0 || to > last) return;
+    if (e.shiftKey) {
+      e.preventDefault();
+      focusCard(to);
+      var control = live.get(current).querySelector('input');
+      if (control) control.focus();
+      return;
+    }
     break;
   case 'Enter': case ' ': e.preventDefault(); openViewer(+card.dataset.i, true); return;
   default: return;
@@ -186,7 +203,7 @@ list.addEventListener('focusin', function (e) {
 });
 list.addEventListener('click', function (e) {
   var card = cardOf(e.target);
-  if (card) openViewer(+card.dataset.i, true);
+  if (card && !isField(e.target)) openViewer(+card.dataset.i, true);
 });
 function isField(target) { return target && /^(INPUT|SELECT|TEXTAREA|BUTTON)$/.test(target.tagName); }
 document.addEventListener('keydown', function (e) {

@@ -57,6 +57,7 @@ function liveFromAddress(a) {
   return true;
 }
 function decorateCard(card, r, index) {
+  decorateSelection(card, index);
   if (!severalArchives()) return;
   var name = data.archives[data.archive[index]];
   var line = element('span', 'meta');
@@ -65,6 +66,7 @@ function decorateCard(card, r, index) {
   card.setAttribute('aria-label', card.getAttribute('aria-label') + ', in ' + name);
 }
 function prepareLive() {
+  prepareExport();
   if (!severalArchives()) return;
   archiveFilter = element('select');
   archiveFilter.id = 'archive';

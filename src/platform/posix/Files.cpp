@@ -59,6 +59,12 @@ FileHandle OpenForReading(const char* path)
     return InvalidFile;
 }
 
+FileHandle OpenForReadingShared(const char* path)
+{
+    // A POSIX system shares every open file; nothing to ask for.
+    return OpenForReading(path);
+}
+
 namespace {
 
 // Repeats a read call until `count` bytes are in, the file ends or an error other than

@@ -45,13 +45,16 @@ bool CreateFolder(const char* path)
     return FolderExists(path);
 }
 
-std::string ExecutableFolder()
+std::string ExecutablePath()
 {
     char buffer[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buffer, static_cast<std::size_t>(n));
+    return n <= 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string ExecutableFolder()
+{
+    const std::string path = ExecutablePath();
     const std::size_t cut = path.find_last_of('/');
     if (cut == std::string::npos)
         return ".";

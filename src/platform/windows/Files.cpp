@@ -78,10 +78,11 @@ std::uint32_t LastError()
     return lastError;
 }
 
-FileHandle OpenForReading(const char* path)
+namespace {
+
+FileHandle OpenSharedWith(const char* path, DWORD sharing)
 {
-    // No sharing: nothing may change the archive while it is read.
-    HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    HANDLE handle = CreateFileW(SystemPath(path).c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     // A device or pipe would make a read wait for input that never comes.
     if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_DISK) {
@@ -90,6 +91,21 @@ FileHandle OpenForReading(const char* path)
         handle = INVALID_HANDLE_VALUE;
     }
     return Wrap(handle);
+}
+
+} // namespace
+
+FileHandle OpenForReading(const char* path)
+{
+    // No sharing: nothing may change the archive while it is read.
+    return OpenSharedWith(path, 0);
+}
+
+FileHandle OpenForReadingShared(const char* path)
+{
+    // Shared with readers alone: a handle that may write refuses this open, and this one
+    // refuses any open that would write.
+    return OpenSharedWith(path, FILE_SHARE_READ);
 }
 
 std::size_t ReadBytes(FileHandle file, void* buffer, std::size_t count)

@@ -71,20 +71,25 @@ bool CreateFolder(const char* path)
     return FolderExists(path);
 }
 
-std::string ExecutableFolder()
+std::string ExecutablePath()
 {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0)
-            return ".";
+            return std::string();
         if (n < buffer.size()) {
             buffer.resize(n);
             break;
         }
         buffer.resize(buffer.size() * 2); // the path was cut short
     }
-    const std::string path = Narrow(buffer.c_str());
+    return Narrow(buffer.c_str());
+}
+
+std::string ExecutableFolder()
+{
+    const std::string path = ExecutablePath();
     const std::size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
 }
