@@ -221,6 +221,9 @@ void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Re
 void ViewServer::Impl::Route()
 {
     http.new_task_queue = [] { return new BoundedConnectionPool(); };
+    // The headers and the body go out in two writes: Nagle's algorithm would hold the
+    // second until the browser's delayed acknowledgement of the first, some 40 ms a request.
+    http.set_tcp_nodelay(true);
     http.set_socket_options(
         [](socket_t socket) { Platform::MakeListeningSocketExclusive(static_cast<std::intptr_t>(socket)); });
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
