@@ -193,7 +193,7 @@ void ViewServer::Impl::AnswerThumbnail(const httplib::Request& request, httplib:
     std::shared_ptr<const std::string> png = thumbnails.Find(archive, key);
     if (!png) {
         LoadedTexture texture;
-        if (!source->Load(key, texture))
+        if (!source->LoadForThumbnail(key, texture))
             return Refuse(response, 404, "No such texture.\n");
         EncodedPng encoded;
         const bool alphaRemoved = AlphaRemovalApplies(texture.Header, content.RemoveAlpha);
@@ -213,7 +213,7 @@ void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Re
         return Refuse(response, 404, "No such texture, level or face.\n");
     LoadedTexture texture;
     std::string body;
-    if (!source->Load(key, texture) || !EncodeLevelPixels(texture, level, face, body))
+    if (!source->LoadThrough(key, level, texture) || !EncodeLevelPixels(texture, level, face, body))
         return Refuse(response, 404, "No such texture, level or face.\n");
     response.set_content(std::move(body), "application/octet-stream");
 }
