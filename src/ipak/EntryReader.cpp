@@ -235,7 +235,7 @@ void EntryReader::PassOver(std::int32_t index, const IPakArchive& archive, Decod
     image.End = image.Buffer;
 }
 
-bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front)
+bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front, ReadWindow* window)
 {
     PassOver(index, archive_, image);
     image.Outcome = DecodeOutcome::PassedOver;
@@ -244,7 +244,10 @@ bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front
     // need no seek: the first header and the peek come in one, and the stored bytes
     // continue where the peek ends.
     front.Start = static_cast<std::uint32_t>(archive_.DataOffset + image.Entry.Offset);
-    if (Platform::ReadBytesAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start) != sizeof front.Bytes) {
+    const std::size_t got =
+        window != nullptr ? window->ReadAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start)
+                          : Platform::ReadBytesAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start);
+    if (got != sizeof front.Bytes) {
         Fail(image);
         return false;
     }
@@ -341,7 +344,7 @@ ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& ima
         if (command[3] != ChunkSkip) {
             chunk_.resize(bytes);
             const std::size_t got =
-                Platform::ReadBytesAt(archive_.File, chunk_.data(), bytes, front.Start + BlockHeaderBytes + source);
+                window_.ReadAt(archive_.File, chunk_.data(), bytes, front.Start + BlockHeaderBytes + source);
             if (got != bytes) {
                 if (source + bytes <= own)
                     Fail(image);
@@ -365,7 +368,7 @@ ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& ima
 void EntryReader::ReadHeaderOnly(std::int32_t index, DecodedImage& image)
 {
     Front front;
-    if (!Classify(index, image, front))
+    if (!Classify(index, image, front, &window_))
         return;
     ChainResult result = image.Reserve() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
     while (result == ChainResult::NeedsLargerBuffer)

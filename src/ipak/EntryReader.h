@@ -6,6 +6,7 @@
 #include "ipak/Archive.h"
 #include "ipak/DecodedImage.h"
 #include "ipak/IPakFormat.h"
+#include "ipak/ReadWindow.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,7 +57,7 @@ private:
     };
     // Reads the front and classifies the entry from the peek; true when it is to be
     // decoded (the outcome is then still to be decided).
-    bool Classify(std::int32_t index, DecodedImage& image, Front& front);
+    bool Classify(std::int32_t index, DecodedImage& image, Front& front, ReadWindow* window = nullptr);
     ChainResult DecodeFirstChunks(const Front& front, DecodedImage& image);
     void ReadStoredBytes(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
                          DecodedImage& image);
@@ -70,6 +71,7 @@ private:
     std::uint32_t storedCapacity_ = 0;
     std::uint32_t storedBytes_ = 0;     // of the current entry
     std::vector<unsigned char> chunk_;  // one chunk's stored bytes, for header-only reads
+    ReadWindow window_;                 // header-only reads go through it
 };
 
 // Decodes the chain whose first block header is `firstHeader` and whose remaining stored
