@@ -3,7 +3,7 @@
 // RequestGuard first. Its requests run on threads of its own.
 #pragma once
 
-#include "view/ThumbnailCache.h"
+#include "view/AnswerCache.h"
 #include "view/ViewArchive.h"
 
 #include <chrono>

@@ -224,12 +224,13 @@ def check_pixels(tool, archive, work):
         for index, record in enumerate(data["cards"]):
             key, archive_index = record[10], data["archive"][index]
             levels, faces = levels_and_faces(record)
-            level_pixels = {}
+            level_pixels, answers = {}, {}
             for level in range(levels):
                 for face in range(faces):
                     status, headers, body = server.request("/pixels?a=%d&k=%d&l=%d&f=%d" % (archive_index, key, level, face))
                     expect(status == 200 and headers["Content-Type"] == "application/octet-stream",
                            "pixels of %s level %d face %d: %d" % (record[0], level, face, status))
+                    answers[(level, face)] = body
                     width, height, pixels = decode_answer(body)
                     picture = expected_pixels(exported, record, level, face)
                     expect((width, height) == picture.size, "%s level %d: %dx%d, the file %s" % (record[0], level, width, height, picture.size))
@@ -240,6 +241,10 @@ def check_pixels(tool, archive, work):
                         expect(pixels == exported_picture(exported, record, face).tobytes(),
                                "%s face %d differs from the exported .png" % (record[0], face))
                     compared += 1
+            # Asked again, each answer (now kept for the viewer's steps) is the same.
+            for (level, face), first in answers.items():
+                status, _, body = server.request("/pixels?a=%d&k=%d&l=%d&f=%d" % (archive_index, key, level, face))
+                expect(status == 200 and body == first, "%s level %d face %d asked again differs" % (record[0], level, face))
             status, headers, body = server.request("/pixels?a=%d&k=%d&l=%d" % (archive_index, key, record[9]))
             expect(status == 404, "a level past the last answered %d" % status)
             status, headers, body = server.request("/thumb?a=%d&k=%d" % (archive_index, key))
