@@ -303,7 +303,8 @@ bool EntryReader::ReadFront(std::int32_t index, DecodedImage& image, std::uint64
         ReadStoredUpTo(entry, peeked, offset, upTo, image);
         if (image.Outcome == DecodeOutcome::ReadFailed)
             return false;
-        // What the file has past the entry's own bytes is all there is of them.
+        // Only bytes read to the entry's end tell a chunk that runs past it from one whose
+        // bytes are merely not read yet.
         chain.StoredBytes = storedBytes_;
         chain.Complete = upTo == all;
         const ChainResult result = DecodeGrowing(front.Bytes, chain, entry, image);

@@ -18,10 +18,9 @@ std::uint32_t ServedFaceCount(const IwiHeader& header);
 
 // Where a decode may stop in a texture's IWI data (header, then its levels smallest
 // first, each right after the other) for the request to have what it needs: the end of
-// level `level` (0 the largest), or of the level the thumbnail is made from. 0, for all
-// of the data, where nothing after that level is stored: the largest level, a single
-// level or a cube map. A layout that is not this tight stays right only when all of it
-// is decoded, which is why the texture with one level keeps to that.
+// level `level` (0 the largest), or of the level the thumbnail is made from. 0 (decode it
+// all) for the largest level, and for a single level or a cube map, whose one level is
+// found from the data's end whatever lies before it.
 std::uint64_t DecodedBytesThrough(const IwiHeader& header, std::uint32_t level);
 std::uint64_t DecodedBytesForThumbnail(const IwiHeader& header);
 // The IWI data's bytes: the header and every stored level (each face of a cube map).
