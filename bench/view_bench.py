@@ -4,7 +4,8 @@
     view_bench.py TOOL --many ARCHIVE --thumbs ARCHIVE --large ARCHIVE [--runs N]
 
 --many: an archive of 100,000 small textures: the time from the start to the "View:" line,
-  and the resident memory after every card's thumbnail was asked for.
+  and the server process's resident memory (now and at its peak) after every card's thumbnail was
+  asked for: the memory the tool owns, not the browser's.
 --thumbs: textures of 1024 x 1024 DXT1: thumbnails made per second by a fresh server with two
   clients asking at once, and the time from opening the address in headless Chromium to the
   first screen of cards with their thumbnails drawn.
@@ -61,9 +62,10 @@ class Server:
         page = self.get(self.connection(), "/")
         return json.loads(re.search(rb'id="records">(.*?)</script>', page, re.S).group(1))
 
-    def resident_mib(self):
+    def resident_mib(self, field="VmRSS:"):
+        """The server process's resident memory (VmHWM: its peak), from the kernel."""
         for line in pathlib.Path("/proc/%d/status" % self.process.pid).read_text().splitlines():
-            if line.startswith("VmRSS:"):
+            if line.startswith(field):
                 return int(line.split()[1]) / 1024
         return 0
 
@@ -111,8 +113,8 @@ def bench_many(tool, archive, runs):
     try:
         data = server.records()
         seconds = ask_all(server, thumb_paths(data), 2)
-        print("every thumbnail of %d cards asked for in %.1f s; resident afterwards: %.0f MiB" % (
-            len(data["cards"]), seconds, server.resident_mib()))
+        print("every thumbnail of %d cards asked for in %.1f s; the server resident afterwards: %.0f MiB"
+              " (peak %.0f MiB)" % (len(data["cards"]), seconds, server.resident_mib(), server.resident_mib("VmHWM:")))
     finally:
         server.stop()
 

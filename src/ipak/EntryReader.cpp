@@ -12,10 +12,15 @@ namespace {
 constexpr std::uint32_t PeekBytes = IwiPeekBytes;
 
 // The walk over one chain: the block header in hand and the stored bytes it reads.
+// `Complete`: StoredBytes are all the entry has; else a walk past them needs more read.
+// `StopAt`: the walk ends once this many bytes are decoded (0: at the chain's end).
 struct Chain {
     unsigned char Header[BlockHeaderBytes];
     const unsigned char* Stored;
     std::uint32_t StoredBytes;
+    bool Complete = true;
+    std::uint64_t StopAt = 0;
+    bool Stopped = false; // the walk ended at StopAt with more of the chain after it
 };
 
 // Finds "IWi" in the peeked bytes. It normally stands one byte in (after the first byte
@@ -67,9 +72,24 @@ bool IsKnownChunk(const unsigned char* command)
     return kind == ChunkRaw || kind == ChunkLzo;
 }
 
+// Whether chunk `c` of the block in hand is the chain's last with data, `consumed` bytes
+// of the entry having been walked through up to the chunk's end.
+bool IsLastChunk(const Chain& chain, int c, std::uint64_t consumed, const IPakEntry& entry)
+{
+    for (int next = c + 1; next < chain.Header[3]; ++next) {
+        const unsigned char* command = chain.Header + 4 + 4 * next;
+        if (command[3] != ChunkSkip)
+            return false;
+        consumed += LoadLE16(command);
+    }
+    const std::uint64_t fill = consumed % BlockHeaderBytes ? BlockHeaderBytes - consumed % BlockHeaderBytes : 0;
+    return consumed + fill + BlockHeaderBytes >= entry.Size;
+}
+
 ChainResult DecodeChain(Chain& chain, const IPakEntry& entry, DecodedImage& image)
 {
     image.End = image.Buffer;
+    chain.Stopped = false;
     std::uint64_t source = 0;   // offset into the stored bytes
     std::uint64_t consumed = BlockHeaderBytes;
     for (;;) {
@@ -84,7 +104,7 @@ ChainResult DecodeChain(Chain& chain, const IPakEntry& entry, DecodedImage& imag
                 return ChainResult::Refused;
             const std::uint32_t size = static_cast<std::uint32_t>(storedSize);
             if (size > chain.StoredBytes || source > chain.StoredBytes - size)
-                return ChainResult::Refused;
+                return chain.Complete ? ChainResult::Refused : ChainResult::NeedsMoreStored;
             std::uint64_t produced = 0;
             const ChainResult result = DecodeChunk(image, chain.Stored + source, size, command[3], produced);
             if (result != ChainResult::Decoded)
@@ -92,6 +112,11 @@ ChainResult DecodeChain(Chain& chain, const IPakEntry& entry, DecodedImage& imag
             image.End += produced;
             source += size;
             total += size;
+            if (chain.StopAt != 0 && static_cast<std::uint64_t>(image.End - image.Buffer) >= chain.StopAt &&
+                !IsLastChunk(chain, c, consumed + total, entry)) {
+                chain.Stopped = true;
+                return ChainResult::Decoded;
+            }
         }
         const std::uint64_t fill = total % BlockHeaderBytes ? BlockHeaderBytes - total % BlockHeaderBytes : 0;
         source += fill;
@@ -100,7 +125,7 @@ ChainResult DecodeChain(Chain& chain, const IPakEntry& entry, DecodedImage& imag
             return ChainResult::Decoded;
         // The next block's header is inside the entry's own stored bytes.
         if (source > chain.StoredBytes || chain.StoredBytes - source < BlockHeaderBytes)
-            return ChainResult::Refused;
+            return chain.Complete ? ChainResult::Refused : ChainResult::NeedsMoreStored;
         std::memcpy(chain.Header, chain.Stored + source, BlockHeaderBytes);
         source += BlockHeaderBytes;
     }
@@ -112,6 +137,21 @@ void Fail(DecodedImage& image)
     image.ReadErrorCode = Platform::LastError();
 }
 
+// Walks the chain from its first block header, again from the start whenever the image
+// outgrows its buffer (a rare image larger than the buffer).
+ChainResult DecodeGrowing(const unsigned char* firstHeader, Chain& chain, const IPakEntry& entry,
+                          DecodedImage& image)
+{
+    for (;;) {
+        std::memcpy(chain.Header, firstHeader, BlockHeaderBytes);
+        const ChainResult result = DecodeChain(chain, entry, image);
+        if (result != ChainResult::NeedsLargerBuffer)
+            return result;
+        if (!image.Grow())
+            return ChainResult::Refused;
+    }
+}
+
 } // namespace
 
 bool DecodeBlocks(const unsigned char* firstHeader, const unsigned char* stored, std::uint32_t storedBytes,
@@ -120,15 +160,8 @@ bool DecodeBlocks(const unsigned char* firstHeader, const unsigned char* stored,
     Chain chain{};
     chain.Stored = stored;
     chain.StoredBytes = storedBytes;
-    for (;;) {
-        // A rare image larger than the buffer is decoded again from the first block.
-        std::memcpy(chain.Header, firstHeader, BlockHeaderBytes);
-        const ChainResult result = DecodeChain(chain, entry, image);
-        if (result == ChainResult::Decoded)
-            return static_cast<std::uint64_t>(image.End - image.Buffer) >= IwiHeaderBytes;
-        if (result == ChainResult::Refused || !image.Grow())
-            return false;
-    }
+    return DecodeGrowing(firstHeader, chain, entry, image) == ChainResult::Decoded &&
+           static_cast<std::uint64_t>(image.End - image.Buffer) >= IwiHeaderBytes;
 }
 
 EntryReader::EntryReader(const IPakArchive& archive, bool exportNormals)
@@ -160,15 +193,32 @@ bool EntryReader::Reserve()
 void EntryReader::ReadStoredBytes(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
                                   DecodedImage& image)
 {
+    storedBytes_ = 0;
+    ReadStoredUpTo(entry, peeked, offset, AllStoredBytes(entry), image);
+}
+
+std::uint32_t EntryReader::AllStoredBytes(const IPakEntry& entry) const
+{
+    return entry.Size < storedCapacity_ ? entry.Size : storedCapacity_;
+}
+
+// Reads on from storedBytes_ to `upTo` (at most AllStoredBytes) of the stored bytes.
+void EntryReader::ReadStoredUpTo(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
+                                 std::uint32_t upTo, DecodedImage& image)
+{
     const std::uint32_t own = entry.Size > BlockHeaderBytes ? entry.Size - BlockHeaderBytes : 0;
-    if (own > storedCapacity_)
+    // An entry larger than the file fails once it is read to its end, not before.
+    if (own > storedCapacity_ && upTo >= AllStoredBytes(entry))
         return Fail(image);
-    const std::uint32_t wanted = entry.Size < storedCapacity_ ? entry.Size : storedCapacity_;
-    const std::uint32_t fromPeek = wanted < PeekBytes ? wanted : PeekBytes;
-    std::memcpy(stored_, peeked, fromPeek);
-    storedBytes_ = fromPeek + static_cast<std::uint32_t>(
-        Platform::ReadBytesAt(archive_.File, stored_ + fromPeek, wanted - fromPeek, offset));
-    if (storedBytes_ < own)
+    const std::uint32_t fromPeek = upTo < PeekBytes ? upTo : PeekBytes;
+    if (storedBytes_ < fromPeek) {
+        std::memcpy(stored_, peeked, fromPeek);
+        storedBytes_ = fromPeek;
+    }
+    if (upTo > storedBytes_)
+        storedBytes_ += static_cast<std::uint32_t>(Platform::ReadBytesAt(
+            archive_.File, stored_ + storedBytes_, upTo - storedBytes_, offset + (storedBytes_ - PeekBytes)));
+    if (storedBytes_ < (upTo < own ? upTo : own))
         Fail(image);
 }
 
@@ -185,7 +235,7 @@ void EntryReader::PassOver(std::int32_t index, const IPakArchive& archive, Decod
     image.End = image.Buffer;
 }
 
-bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front)
+bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front, ReadWindow* window)
 {
     PassOver(index, archive_, image);
     image.Outcome = DecodeOutcome::PassedOver;
@@ -194,7 +244,10 @@ bool EntryReader::Classify(std::int32_t index, DecodedImage& image, Front& front
     // need no seek: the first header and the peek come in one, and the stored bytes
     // continue where the peek ends.
     front.Start = static_cast<std::uint32_t>(archive_.DataOffset + image.Entry.Offset);
-    if (Platform::ReadBytesAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start) != sizeof front.Bytes) {
+    const std::size_t got =
+        window != nullptr ? window->ReadAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start)
+                          : Platform::ReadBytesAt(archive_.File, front.Bytes, sizeof front.Bytes, front.Start);
+    if (got != sizeof front.Bytes) {
         Fail(image);
         return false;
     }
@@ -229,6 +282,46 @@ void EntryReader::Read(std::int32_t index, DecodedImage& image)
     image.Outcome = DecodeOutcome::Decoded;
 }
 
+bool EntryReader::ReadFront(std::int32_t index, DecodedImage& image, std::uint64_t decodedBytes)
+{
+    Front front;
+    if (!Classify(index, image, front))
+        return false;
+    const IPakEntry& entry = image.Entry;
+    const unsigned char* const peeked = front.Bytes + BlockHeaderBytes;
+    const std::uint64_t offset = front.Start + sizeof front.Bytes;
+    const std::uint32_t all = AllStoredBytes(entry);
+    // Stored chunks are seldom much larger than what they decode to; a guess too short
+    // is doubled, and the walk starts again on the longer stretch.
+    std::uint64_t guess = decodedBytes + decodedBytes / 8 + 4 * BlockHeaderBytes;
+    storedBytes_ = 0;
+    Chain chain{};
+    chain.Stored = stored_;
+    chain.StopAt = decodedBytes;
+    for (;;) {
+        const std::uint32_t upTo = guess < all ? static_cast<std::uint32_t>(guess) : all;
+        ReadStoredUpTo(entry, peeked, offset, upTo, image);
+        if (image.Outcome == DecodeOutcome::ReadFailed)
+            return false;
+        // Only bytes read to the entry's end tell a chunk that runs past it from one whose
+        // bytes are merely not read yet.
+        chain.StoredBytes = storedBytes_;
+        chain.Complete = upTo == all;
+        const ChainResult result = DecodeGrowing(front.Bytes, chain, entry, image);
+        if (result == ChainResult::NeedsMoreStored) {
+            guess *= 2;
+            continue;
+        }
+        if (result != ChainResult::Decoded || image.End - image.Buffer < IwiHeaderBytes) {
+            image.Outcome = DecodeOutcome::NotDecodable;
+            return false;
+        }
+        image.Header = DecodeIwiHeader(image.Buffer);
+        image.Outcome = DecodeOutcome::Decoded;
+        return chain.Stopped;
+    }
+}
+
 // Decodes the chunks of the first block, one read each, until the IWI header is there.
 // A read that stops short inside the entry's own bytes is a failed read.
 ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& image)
@@ -252,7 +345,7 @@ ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& ima
         if (command[3] != ChunkSkip) {
             chunk_.resize(bytes);
             const std::size_t got =
-                Platform::ReadBytesAt(archive_.File, chunk_.data(), bytes, front.Start + BlockHeaderBytes + source);
+                window_.ReadAt(archive_.File, chunk_.data(), bytes, front.Start + BlockHeaderBytes + source);
             if (got != bytes) {
                 if (source + bytes <= own)
                     Fail(image);
@@ -276,7 +369,7 @@ ChainResult EntryReader::DecodeFirstChunks(const Front& front, DecodedImage& ima
 void EntryReader::ReadHeaderOnly(std::int32_t index, DecodedImage& image)
 {
     Front front;
-    if (!Classify(index, image, front))
+    if (!Classify(index, image, front, &window_))
         return;
     ChainResult result = image.Reserve() ? DecodeFirstChunks(front, image) : ChainResult::Refused;
     while (result == ChainResult::NeedsLargerBuffer)

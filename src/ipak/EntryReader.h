@@ -6,6 +6,7 @@
 #include "ipak/Archive.h"
 #include "ipak/DecodedImage.h"
 #include "ipak/IPakFormat.h"
+#include "ipak/ReadWindow.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ constexpr int MaxChunksPerBlock = 31;
 constexpr std::uint32_t IwiPeekBytes = 13;
 
 // How the decoding of a block chain, or of a part of it, ended.
-enum class ChainResult { Decoded, Refused, NeedsLargerBuffer, NeedsWholeChain };
+enum class ChainResult { Decoded, Refused, NeedsLargerBuffer, NeedsWholeChain, NeedsMoreStored };
 
 // One per decoding thread: it owns the buffer for an entry's stored bytes and reads the
 // archive only through positioned reads, so several may share one archive.
@@ -35,6 +36,11 @@ public:
     bool Reserve();
     // Fills `image` (whose buffer must be reserved) for entry `index` of the archive.
     void Read(std::int32_t index, DecodedImage& image);
+    // The same until `decodedBytes` of the IWI file are decoded: only the stored bytes
+    // those take are read. True when it stopped there with more of the chain after it;
+    // false when the whole chain was decoded (image.End then ends the data as after
+    // Read) or when the outcome is not Decoded.
+    bool ReadFront(std::int32_t index, DecodedImage& image, std::uint64_t decodedBytes);
     // The same as far as the 64-byte IWI header: only the chunks of the first block that
     // hold it are read and decoded, so image.Header is valid but the levels are not. The
     // outcome is what Read would have found from those bytes. Needs no Reserve, unless a
@@ -51,10 +57,13 @@ private:
     };
     // Reads the front and classifies the entry from the peek; true when it is to be
     // decoded (the outcome is then still to be decided).
-    bool Classify(std::int32_t index, DecodedImage& image, Front& front);
+    bool Classify(std::int32_t index, DecodedImage& image, Front& front, ReadWindow* window = nullptr);
     ChainResult DecodeFirstChunks(const Front& front, DecodedImage& image);
     void ReadStoredBytes(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
                          DecodedImage& image);
+    std::uint32_t AllStoredBytes(const IPakEntry& entry) const;
+    void ReadStoredUpTo(const IPakEntry& entry, const unsigned char* peeked, std::uint64_t offset,
+                        std::uint32_t upTo, DecodedImage& image);
 
     const IPakArchive& archive_;
     const bool exportNormals_;
@@ -62,6 +71,7 @@ private:
     std::uint32_t storedCapacity_ = 0;
     std::uint32_t storedBytes_ = 0;     // of the current entry
     std::vector<unsigned char> chunk_;  // one chunk's stored bytes, for header-only reads
+    ReadWindow window_;                 // header-only reads go through it
 };
 
 // Decodes the chain whose first block header is `firstHeader` and whose remaining stored

@@ -8,6 +8,7 @@
 #include "texture/Picture.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace {
@@ -31,12 +32,28 @@ bool FindLevel(const LoadedTexture& texture, std::uint32_t level, std::uint32_t 
         height = (height + 1) / 2;
     }
     bytes = LevelSize(width, height, *descriptor);
-    fromEnd += bytes * (face + 1);
-    const std::uint64_t available = texture.Levels.size();
-    if (fromEnd > available)
+    // The level (or face) must lie within the decoded bytes, before the missing ones.
+    const std::uint64_t endFromEnd = fromEnd + bytes * face;
+    fromEnd = endFromEnd + bytes;
+    const std::uint64_t available = texture.Levels.size() + texture.Missing;
+    if (fromEnd > available || endFromEnd < texture.Missing)
         return false;
     begin = available - fromEnd;
     return true;
+}
+
+// The bytes of the largest `count` levels of a chain (of one face).
+std::uint64_t LargestLevelsBytes(const IwiHeader& header, const FormatDescriptor& descriptor, std::uint32_t count)
+{
+    std::uint32_t width = static_cast<std::uint32_t>(header.Width);
+    std::uint32_t height = static_cast<std::uint32_t>(header.Height);
+    std::uint64_t bytes = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        bytes += LevelSize(width, height, descriptor);
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+    }
+    return bytes;
 }
 
 void AppendLittleEndian(std::string& body, std::uint32_t value)
@@ -90,6 +107,31 @@ std::uint32_t ServedFaceCount(const IwiHeader& header)
     return header.IsCubeMap() && header.Format != FormatNormal ? CubeFaces : 1;
 }
 
+std::uint64_t FullDecodedBytes(const IwiHeader& header)
+{
+    const FormatDescriptor* const descriptor = FindFormatDescriptor(header.Format);
+    if (descriptor == nullptr || header.Width <= 0 || header.Height <= 0)
+        return IwiHeaderBytes;
+    return IwiHeaderBytes + LargestLevelsBytes(header, *descriptor, ServedLevelCount(header)) * ServedFaceCount(header);
+}
+
+std::uint64_t DecodedBytesThrough(const IwiHeader& header, std::uint32_t level)
+{
+    const FormatDescriptor* const descriptor = FindFormatDescriptor(header.Format);
+    if (descriptor == nullptr || level == 0 || level >= ServedLevelCount(header))
+        return 0;
+    return FullDecodedBytes(header) - LargestLevelsBytes(header, *descriptor, level);
+}
+
+std::uint64_t DecodedBytesForThumbnail(const IwiHeader& header)
+{
+    ThumbnailLevel level;
+    if (ServedLevelCount(header) < 2 || !ChooseThumbnailLevel(header, std::numeric_limits<std::uint64_t>::max(), level) ||
+        level.EndOffset == 0)
+        return 0;
+    return FullDecodedBytes(header) - level.EndOffset;
+}
+
 bool EncodeLevelPixels(const LoadedTexture& texture, std::uint32_t level, std::uint32_t face, std::string& body)
 {
     std::uint32_t width = 0, height = 0;
@@ -119,9 +161,10 @@ bool EncodeLevelPixels(const LoadedTexture& texture, std::uint32_t level, std::u
 bool EncodeServedThumbnail(LoadedTexture& texture, bool alphaRemoved, EncodedPng& png)
 {
     ThumbnailLevel level;
-    if (!ChooseThumbnailLevel(texture.Header, texture.Levels.size(), level))
+    if (!ChooseThumbnailLevel(texture.Header, texture.Levels.size() + texture.Missing, level) ||
+        level.EndOffset < texture.Missing)
         return false;
-    unsigned char* const end = texture.Levels.data() + texture.Levels.size() - level.EndOffset;
+    unsigned char* const end = texture.Levels.data() + texture.Levels.size() + texture.Missing - level.EndOffset;
     PictureScratch scratch;
     return EncodeThumbnailPng(level, end - level.Bytes, alphaRemoved, scratch, png);
 }

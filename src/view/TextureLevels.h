@@ -16,6 +16,16 @@ std::uint32_t ServedLevelCount(const IwiHeader& header);
 // Six for a cube map (a normal map never counts as one), else one.
 std::uint32_t ServedFaceCount(const IwiHeader& header);
 
+// Where a decode may stop in a texture's IWI data (header, then its levels smallest
+// first, each right after the other) for the request to have what it needs: the end of
+// level `level` (0 the largest), or of the level the thumbnail is made from. 0 (decode it
+// all) for the largest level, and for a single level or a cube map, whose one level is
+// found from the data's end whatever lies before it.
+std::uint64_t DecodedBytesThrough(const IwiHeader& header, std::uint32_t level);
+std::uint64_t DecodedBytesForThumbnail(const IwiHeader& header);
+// The IWI data's bytes: the header and every stored level (each face of a cube map).
+std::uint64_t FullDecodedBytes(const IwiHeader& header);
+
 // The pixels answer: width and height as 32-bit little-endian numbers, then width x
 // height RGBA pixels, rows top first. Colour formats as their .dds reads, alpha as
 // stored (never removed, never premultiplied); a normal map as its .tga reads (blocks

@@ -90,7 +90,7 @@ void ViewArchive::ListTextures(std::size_t archiveIndex, const WriteSettings& se
         listings.push_back(DescribeEntry(image, named, stems));
     }
     for (std::size_t at = 0; at < kept.size(); ++at)
-        entryOfKey_.emplace(listings[at].Key, kept[at]);
+        textureOfKey_.emplace(listings[at].Key, Texture{kept[at], headers[at]});
     cards_.reserve(kept.size());
     for (std::size_t at = 0; at < kept.size(); ++at) {
         const IwiHeader& header = headers[at];
@@ -141,22 +141,50 @@ void ViewArchive::GiveBack(std::unique_ptr<Reader> reader)
     readerFree_.notify_one();
 }
 
+const ViewArchive::Texture* ViewArchive::Find(std::uint32_t key) const
+{
+    const auto found = textureOfKey_.find(key);
+    return found == textureOfKey_.end() ? nullptr : &found->second;
+}
+
 bool ViewArchive::Load(std::uint32_t key, LoadedTexture& texture)
 {
-    const auto found = entryOfKey_.find(key);
-    if (found == entryOfKey_.end())
-        return false;
+    const Texture* const found = Find(key);
+    return found != nullptr && Load(*found, 0, texture);
+}
+
+bool ViewArchive::LoadThrough(std::uint32_t key, std::uint32_t level, LoadedTexture& texture)
+{
+    const Texture* const found = Find(key);
+    return found != nullptr && Load(*found, DecodedBytesThrough(found->Header, level), texture);
+}
+
+bool ViewArchive::LoadForThumbnail(std::uint32_t key, LoadedTexture& texture)
+{
+    const Texture* const found = Find(key);
+    return found != nullptr && Load(*found, DecodedBytesForThumbnail(found->Header), texture);
+}
+
+bool ViewArchive::Load(const Texture& wanted, std::uint64_t decodedBytes, LoadedTexture& texture)
+{
     std::unique_ptr<Reader> reader = TakeReader();
     bool loaded = false;
     if (reader->Entries.Reserve() && reader->Image.Reserve()) {
         // A read error of the file is told by the answer, not by ending the server.
-        reader->Entries.Read(found->second, reader->Image);
+        bool stopped = false;
+        if (decodedBytes == 0)
+            reader->Entries.Read(wanted.Entry, reader->Image);
+        else
+            stopped = reader->Entries.ReadFront(wanted.Entry, reader->Image, decodedBytes);
         const DecodedImage& image = reader->Image;
         if (Servable(image)) {
-            const std::uint64_t bytes = image.DecodedPixelBytes();
+            // A stopped decode keeps the levels up to the one asked for; those after it
+            // are missing. The last chunk decoded may have run past that level's end.
+            const unsigned char* const end = stopped ? image.Buffer + decodedBytes : image.End;
             texture.Header = image.Header;
+            texture.Missing = stopped ? FullDecodedBytes(image.Header) - decodedBytes : 0;
             try {
-                texture.Levels.assign(image.End - bytes, image.End);
+                texture.Levels.assign(static_cast<const unsigned char*>(image.Buffer) + IwiHeaderBytes, end);
                 loaded = true;
             } catch (const std::bad_alloc&) {
             }

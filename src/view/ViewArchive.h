@@ -18,10 +18,12 @@
 #include <vector>
 
 // A texture's decoded IWI data, copied out of the reader that decoded it: the header and
-// the bytes of its levels (largest level last), the request's own.
+// the bytes of its levels (largest level last), the request's own. `Missing`: bytes of
+// the largest levels after Levels, left undecoded because the request needs none of them.
 struct LoadedTexture {
     IwiHeader Header{};
     std::vector<unsigned char> Levels;
+    std::uint64_t Missing = 0;
 };
 
 class ViewArchive {
@@ -43,9 +45,13 @@ public:
     // each card's thumbnail address. A failed read throws ArchiveReadFailed.
     void ListTextures(std::size_t archiveIndex, const WriteSettings& settings);
 
-    // Reads and decodes the texture of `key`; false when the archive has none or its data
-    // does not decode. Safe from any thread: a few readers of its own take turns.
+    // Reads and decodes the texture of `key` as far as the end of its data, or of its
+    // level `level` (0 the largest), or of the level its thumbnail is made from; false
+    // when the archive has none or its data does not decode. Safe from any thread: a few
+    // readers of its own take turns.
     bool Load(std::uint32_t key, LoadedTexture& texture);
+    bool LoadThrough(std::uint32_t key, std::uint32_t level, LoadedTexture& texture);
+    bool LoadForThumbnail(std::uint32_t key, LoadedTexture& texture);
 
     const std::string& Name() const { return name_; }
     const std::vector<GalleryCard>& Cards() const { return cards_; }
@@ -53,6 +59,13 @@ public:
 
 private:
     struct Reader;
+    struct Texture {
+        std::int32_t Entry;
+        IwiHeader Header;
+    };
+    // `decodedBytes`: where the decode may stop in the IWI data; 0 for all of it.
+    bool Load(const Texture& texture, std::uint64_t decodedBytes, LoadedTexture& loaded);
+    const Texture* Find(std::uint32_t key) const;
     std::unique_ptr<Reader> TakeReader();
     void GiveBack(std::unique_ptr<Reader> reader);
 
@@ -60,7 +73,7 @@ private:
     std::string name_;
     std::vector<GalleryCard> cards_;
     // Written by ListTextures before the server starts; only read afterwards.
-    std::unordered_map<std::uint32_t, std::int32_t> entryOfKey_;
+    std::unordered_map<std::uint32_t, Texture> textureOfKey_;
     // The idle readers, each with its buffers: a request takes one and gives it back.
     std::mutex readersLock_;
     std::condition_variable readerFree_;

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr std::size_t ThumbnailCacheBytes = 64u << 20;
+// A 2048 x 2048 level's pixels are 16 MiB: room for the levels the viewer steps through
+// of the texture or two it shows.
+constexpr std::size_t PixelsCacheBytes = 48u << 20;
 // The threads that answer, and the accepted connections that may wait for one. When both
 // are taken the accepting thread waits too, and further connections wait in the system's
 // backlog or are refused by it: the connections in hand stay bounded.
@@ -125,12 +128,13 @@ void Refuse(httplib::Response& response, int status, const char* why)
 
 struct ViewServer::Impl {
     explicit Impl(const ViewContent& served)
-        : content(served), thumbnails(ThumbnailCacheBytes), exportJob(served.Export)
+        : content(served), thumbnails(ThumbnailCacheBytes), pixels(PixelsCacheBytes), exportJob(served.Export)
     {
     }
 
     const ViewContent& content;
-    ThumbnailCache thumbnails;
+    AnswerCache thumbnails;
+    AnswerCache pixels;
     ExportJob exportJob;
     // Each archive's keys, made by the first export asked for and only read afterwards.
     std::once_flag keysMade;
@@ -207,7 +211,7 @@ void ViewServer::Impl::AnswerThumbnail(const httplib::Request& request, httplib:
     std::shared_ptr<const std::string> png = thumbnails.Find(archive, key);
     if (!png) {
         LoadedTexture texture;
-        if (!source->Load(key, texture))
+        if (!source->LoadForThumbnail(key, texture))
             return Refuse(response, 404, "No such texture.\n");
         EncodedPng encoded;
         const bool alphaRemoved = AlphaRemovalApplies(texture.Header, content.RemoveAlpha);
@@ -225,11 +229,24 @@ void ViewServer::Impl::AnswerPixels(const httplib::Request& request, httplib::Re
     ViewArchive* const source = ArchiveOf(request, archive, key);
     if (source == nullptr || !ReadNumber(request, "l", level, true) || !ReadNumber(request, "f", face, true))
         return Refuse(response, 404, "No such texture, level or face.\n");
-    LoadedTexture texture;
-    std::string body;
-    if (!source->Load(key, texture) || !EncodeLevelPixels(texture, level, face, body))
-        return Refuse(response, 404, "No such texture, level or face.\n");
-    response.set_content(std::move(body), "application/octet-stream");
+    // Levels above 255 or faces above 15 exist in no texture.
+    const std::uint32_t part = level < 256 && face < 16 ? level << 4 | face : 0xFFFFFFFF;
+    std::shared_ptr<const std::string> body = part != 0xFFFFFFFF ? pixels.Find(archive, key, part) : nullptr;
+    if (!body) {
+        LoadedTexture texture;
+        std::string made;
+        if (part == 0xFFFFFFFF || !source->LoadThrough(key, level, texture) ||
+            !EncodeLevelPixels(texture, level, face, made))
+            return Refuse(response, 404, "No such texture, level or face.\n");
+        body = std::make_shared<const std::string>(std::move(made));
+        pixels.Keep(archive, key, body, part);
+    }
+    // Sent from the kept answer itself: a large level is not copied again.
+    response.set_content_provider(
+        body->size(), "application/octet-stream",
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            return sink.write(body->data() + offset, length);
+        });
 }
 
 bool ViewServer::Impl::AreTexturesServed(const std::vector<ExportTexture>& textures)
@@ -283,6 +300,9 @@ void ViewServer::Impl::StartExport(const httplib::Request& request, httplib::Res
 void ViewServer::Impl::Route()
 {
     http.new_task_queue = [] { return new BoundedConnectionPool(); };
+    // The headers and the body go out in two writes: Nagle's algorithm would hold the
+    // second until the browser's delayed acknowledgement of the first, some 40 ms a request.
+    http.set_tcp_nodelay(true);
     http.set_socket_options(
         [](socket_t socket) { Platform::MakeListeningSocketExclusive(static_cast<std::intptr_t>(socket)); });
     http.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {

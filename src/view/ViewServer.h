@@ -3,8 +3,8 @@
 // RequestGuard first. Its requests run on threads of its own.
 #pragma once
 
+#include "view/AnswerCache.h"
 #include "view/ExportJob.h"
-#include "view/ThumbnailCache.h"
 #include "view/ViewArchive.h"
 
 #include <chrono>

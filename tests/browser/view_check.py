@@ -224,26 +224,37 @@ def check_pixels(tool, archive, work):
         for index, record in enumerate(data["cards"]):
             key, archive_index = record[10], data["archive"][index]
             levels, faces = levels_and_faces(record)
+            level_pixels, answers = {}, {}
             for level in range(levels):
                 for face in range(faces):
                     status, headers, body = server.request("/pixels?a=%d&k=%d&l=%d&f=%d" % (archive_index, key, level, face))
                     expect(status == 200 and headers["Content-Type"] == "application/octet-stream",
                            "pixels of %s level %d face %d: %d" % (record[0], level, face, status))
+                    answers[(level, face)] = body
                     width, height, pixels = decode_answer(body)
                     picture = expected_pixels(exported, record, level, face)
                     expect((width, height) == picture.size, "%s level %d: %dx%d, the file %s" % (record[0], level, width, height, picture.size))
                     exact = record[0].endswith(".tga") or record[6] in uncompressed
                     expect(same_pixels(pixels, picture, exact), "%s level %d face %d: the pixels differ" % (record[0], level, face))
+                    level_pixels[(width, height)] = pixels
                     if level == 0:
                         expect(pixels == exported_picture(exported, record, face).tobytes(),
                                "%s face %d differs from the exported .png" % (record[0], face))
                     compared += 1
+            # Asked again, each answer (now kept for the viewer's steps) is the same.
+            for (level, face), first in answers.items():
+                status, _, body = server.request("/pixels?a=%d&k=%d&l=%d&f=%d" % (archive_index, key, level, face))
+                expect(status == 200 and body == first, "%s level %d face %d asked again differs" % (record[0], level, face))
             status, headers, body = server.request("/pixels?a=%d&k=%d&l=%d" % (archive_index, key, record[9]))
             expect(status == 404, "a level past the last answered %d" % status)
             status, headers, body = server.request("/thumb?a=%d&k=%d" % (archive_index, key))
             expect(status == 200 and headers["Content-Type"] == "image/png", "thumb of %s: %d" % (record[0], status))
             thumb = Image.open(io.BytesIO(body))
             expect(thumb.size == (record[4], record[5]), "%s: thumbnail %s, record %s" % (record[0], thumb.size, record[4:6]))
+            # A thumbnail made from a level whole, alpha as stored, is that level's pixels.
+            if faces == 1 and not record[11] & 6 and thumb.size in level_pixels:
+                expect(thumb.convert("RGBA").tobytes() == level_pixels[thumb.size],
+                       "%s: the thumbnail is not its level's pixels" % record[0])
         for wrong in ["/pixels?a=9&k=1000", "/pixels?a=0&k=999999", "/pixels?a=0&k=1000&f=6", "/pixels?a=0&k=x",
                       "/pixels?a=0&k=1000&l=-1", "/thumb?a=0", "/pixels?a=0&k=99999999999"]:
             status, _, _ = server.request(wrong)

@@ -22,6 +22,10 @@ std::string ArchiveOfEveryKind(const support::TempDir& dir)
         Describe(RGBA8, 3, 5, true, 0, 10),
         Describe(BGR8, 30, 4, true, 0, 12),
         Describe(Normal, 13, 7, true, 0, 13),
+        // Thumbnails from a level below the first: 256 x 128, 150 x 75 and 150 x 10.
+        Describe(DXT1, 512, 256, true, 0, 14),
+        Describe(DXT3, 600, 300, true, 0, 15),
+        Describe(RGBA8, 300, 20, true, 0, 16),
     };
     std::vector<Image> images;
     for (const ImageDescription& description : descriptions)

@@ -1,7 +1,7 @@
 // The view server's request rules, case by case: what a browser on this machine sends
 // passes, what a rebinding name, another site or a guessed token sends does not.
 #include "view/RequestGuard.h"
-#include "view/ThumbnailCache.h"
+#include "view/AnswerCache.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +75,9 @@ TEST(RequestGuard, CookieIsFoundByItsWholeName)
     EXPECT_NE(TokenCookieName(80), TokenCookieName(8080));
 }
 
-TEST(ThumbnailCache, KeepsTheRecentWithinItsBound)
+TEST(AnswerCache, KeepsTheRecentWithinItsBound)
 {
-    ThumbnailCache cache(10);
+    AnswerCache cache(10);
     const auto bytes = [](std::size_t n) { return std::make_shared<const std::string>(n, 'x'); };
     cache.Keep(0, 1, bytes(4));
     cache.Keep(0, 2, bytes(4));
@@ -89,6 +89,11 @@ TEST(ThumbnailCache, KeepsTheRecentWithinItsBound)
     cache.Keep(0, 3, bytes(11)); // larger than the bound: not kept, nothing dropped
     EXPECT_FALSE(cache.Find(0, 3));
     EXPECT_TRUE(cache.Find(1, 1));
+    // Parts of one texture are answers of their own.
+    cache.Keep(1, 1, bytes(1), 5);
+    EXPECT_EQ(cache.Find(1, 1)->size(), 4u);
+    EXPECT_EQ(cache.Find(1, 1, 5)->size(), 1u);
+    EXPECT_FALSE(cache.Find(1, 1, 6));
 }
 
 } // namespace
