@@ -195,11 +195,17 @@ list.addEventListener('keydown', function (e) {
   e.preventDefault();
   focusCard(Math.max(0, Math.min(last, to)));
 });
+// A press focuses before it clicks: scrolling the card into view then would move it from
+// under the pointer and lose the click, so only focus from the keyboard scrolls.
+var pressing = false;
+list.addEventListener('pointerdown', function () { pressing = true; });
+window.addEventListener('pointerup', function () { pressing = false; });
+window.addEventListener('pointercancel', function () { pressing = false; });
 list.addEventListener('focusin', function (e) {
   var card = cardOf(e.target);
   if (!card) return;
   current = +card.dataset.i;
-  reveal(positionOf[current]);
+  if (!pressing) reveal(positionOf[current]);
 });
 list.addEventListener('click', function (e) {
   var card = cardOf(e.target);
