@@ -55,12 +55,19 @@ std::string ThumbnailNameOf(const std::string& fileName)
     return std::string(ThumbnailFolder) + "/" + fileName.substr(0, fileName.rfind('.')) + ".png";
 }
 
-// The viewer lists the .png with its size, which only its encoder knew: learnt from the
-// disk once the picture threads are done. (The exported file's size follows from its header.)
-void LearnPictureSize(const Pell::xStr& folder, GalleryCard& card)
+// The viewer lists the .png with its size, which only its encoder knew: the picture stage
+// hands it over, and only a .png kept from an earlier run is looked for on the disk. (The
+// exported file's size follows from its header.)
+void LearnPictureSize(const WriteStage& stage, GalleryCard& card)
 {
-    if (card.LinkName != card.FileName)
-        Platform::RegularFileSize(Pell::Dir::Join(folder, card.LinkName.c_str()).c_str(), card.PictureBytes);
+    if (card.LinkName == card.FileName)
+        return;
+    const Pell::xStr path = Pell::Dir::Join(stage.Settings.OutputDir, card.LinkName.c_str());
+    const auto written = stage.PictureBytes.find(Platform::FileNameKey(path.c_str()));
+    if (written != stage.PictureBytes.end())
+        card.PictureBytes = written->second;
+    else
+        Platform::RegularFileSize(path.c_str(), card.PictureBytes);
 }
 
 } // namespace
@@ -185,7 +192,7 @@ void Gallery::OutputsFinished(WriteStage& stage)
         for (std::size_t i = 0; i < cards_.size(); ++i) {
             if (!shown_[i])
                 continue;
-            LearnPictureSize(stage.Settings.OutputDir, cards_[i]);
+            LearnPictureSize(stage, cards_[i]);
             shown.push_back(std::move(cards_[i]));
         }
         GalleryHeading heading;

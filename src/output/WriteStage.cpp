@@ -175,6 +175,7 @@ void FinishPictures(WriteStage& stage)
     for (const PictureFailure& failure : failures)
         NoteNotWritten(stage, failure.Tag, failure.Use == PictureUse::Preview ? OutputKind::Preview : OutputKind::Picture,
                        FileNameInOutput(stage, failure.Path), failure.Reason);
+    stage.PictureBytes = stage.Pictures->TakePictureSizes();
     stage.Pictures.reset();
 }
 

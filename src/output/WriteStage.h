@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct WriteSettings {
@@ -79,6 +80,9 @@ struct WriteStage {
     std::vector<Pell::CloseOutcome> MainsFinished;
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
+    // Once the pictures are finished: the size of each .png beside a file that this run
+    // put in place, by its path as Platform::FileNameKey gives it.
+    std::unordered_map<std::string, std::uint64_t> PictureBytes;
     // Told of every texture written, in the order they were added; not owned.
     std::vector<WriteListener*> Listeners;
     bool OutputsDone = false;

@@ -174,8 +174,9 @@ TEST(ClosePool, EntryOfAFileNotPutInPlaceSettlesOnceAsNotWritten)
         image.Entry.NameKey = 5 + static_cast<std::uint32_t>(entry);
         image.Outcome = DecodeOutcome::Decoded;
         WriteEntry(stage, image);
-        if (entry == 0)
+        if (entry == 0) {
             EXPECT_EQ(stage.Counts.Exported, 0u); // in hand, or failed: not counted either way
+        }
     }
     FinishWrites(stage);
     EXPECT_EQ(stage.Counts.Exported, 1u);
