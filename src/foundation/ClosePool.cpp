@@ -1,5 +1,6 @@
 #include "foundation/ClosePool.h"
 
+#include "foundation/FileNameRules.h"
 #include "platform/CloseThreads.h"
 #include "platform/Platform.h"
 
@@ -53,7 +54,7 @@ bool ClosePool::Admit(const std::string& key, std::uint64_t& writer)
 bool ClosePool::Create(OutputFile& file, const char* finalPath)
 {
     file.Abandon();
-    std::string key = Platform::FileNameKey(finalPath);
+    std::string key = SameNameKey(finalPath);
     std::uint64_t writer = 0;
     if (!Admit(key, writer)) {
         file.problem_ = Platform::FileProblem::NoMemory;
@@ -98,7 +99,7 @@ void ClosePool::RemoveInOrder(const char* finalPath)
     Job job;
     std::uint64_t writer = 0;
     try {
-        job.NameKey = Platform::FileNameKey(finalPath);
+        job.NameKey = SameNameKey(finalPath);
         job.RemovedPath = finalPath;
     } catch (const std::bad_alloc&) {
         return; // the file there stays, as it would without this call

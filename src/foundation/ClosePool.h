@@ -56,7 +56,7 @@ public:
     // temporary name of its own, so neither touches the other's.
     bool Create(OutputFile& file, const char* finalPath);
     // Hands over a file made by Create and written whole: a pool thread closes it and
-    // renames it into place. Files of one final name (as the system compares names) are
+    // renames it into place. Files of one final name (SameNameKey) are
     // put in place in the order they were handed over, so the last one stays. `entry` and
     // `kind` come back with the file if it fails.
     void Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind = 0);

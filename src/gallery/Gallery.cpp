@@ -1,6 +1,7 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Dir.h"
+#include "foundation/FileNameRules.h"
 #include "foundation/FileSystem.h"
 #include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
@@ -63,7 +64,7 @@ void LearnPictureSize(const WriteStage& stage, GalleryCard& card)
     if (card.LinkName == card.FileName)
         return;
     const Pell::xStr path = Pell::Dir::Join(stage.Settings.OutputDir, card.LinkName.c_str());
-    const auto written = stage.PictureBytes.find(Platform::FileNameKey(path.c_str()));
+    const auto written = stage.PictureBytes.find(SameNameKey(path.c_str()));
     if (written != stage.PictureBytes.end())
         card.PictureBytes = written->second;
     else

@@ -1,5 +1,6 @@
 #include "output/PngStage.h"
 
+#include "foundation/FileNameRules.h"
 #include "foundation/Memory.h"
 #include "output/OutputKind.h"
 #include "output/PngOutput.h"
@@ -66,7 +67,7 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
         refused.ReplacesEarlier = replacesEarlier;
         try {
             refused.Path = path;
-            refused.PathKey = Platform::FileNameKey(path);
+            refused.PathKey = SameNameKey(path);
         } catch (const std::bad_alloc&) {
             refused.Path.clear();
         }
@@ -160,7 +161,7 @@ void PngStage::Queue(Job& job)
 {
     std::string key;
     try {
-        key = Platform::FileNameKey(job.Path);
+        key = SameNameKey(job.Path);
     } catch (const std::bad_alloc&) {
         job.Path.clear();
     }

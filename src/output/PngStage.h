@@ -108,8 +108,7 @@ public:
     std::uint32_t Written() const { return written_; }
     const std::vector<PictureFailure>& Failures() const { return failures_; }
     // Once Finish has returned: the size of each picture beside a file that was handed to
-    // the close pool last under its name and not removed, by its path as
-    // Platform::FileNameKey gives it.
+    // the close pool last under its name and not removed, by its path's SameNameKey.
     std::unordered_map<std::string, std::uint64_t> TakePictureSizes();
 
 private:
@@ -121,7 +120,7 @@ private:
         std::int32_t Tag = -1;
         std::string Path;
         std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
-        std::string PathKey;      // Path as the system compares names
+        std::string PathKey;      // Path's SameNameKey
         const char* Failure = NoPictureReason; // why Make returned false
         bool ReplacesEarlier = false;
     };

@@ -81,7 +81,7 @@ struct WriteStage {
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
     // Once the pictures are finished: the size of each .png beside a file that this run
-    // put in place, by its path as Platform::FileNameKey gives it.
+    // put in place, by its path's SameNameKey.
     std::unordered_map<std::string, std::uint64_t> PictureBytes;
     // Told of every texture written, in the order they were added; not owned.
     std::vector<WriteListener*> Listeners;
