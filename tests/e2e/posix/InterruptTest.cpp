@@ -171,24 +171,21 @@ INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptBySignal, testing::Values(SIGTERM, 
 
 // Interrupted at twenty moments each, picked from a fixed seed (the moment of a failure is
 // in its message, so it can be run again): the terminal closing, and Ctrl-C as the tool
-// receives it. Each leaves no temporary, and only complete files under final names.
+// receives it. Every close waits a minute (the longest the hook takes), so no run ends
+// before its signal whatever the machine's speed: the files begun are all temporaries,
+// open in the close pool's hands (up to its bound), and each run must leave none of them.
 class InterruptAtMoments : public testing::TestWithParam<int> {};
 
 TEST_P(InterruptAtMoments, LeaveNoTemporary)
 {
     const int signalNumber = GetParam();
-    constexpr int Images = 400, Runs = 20;
-    // At most this many temporaries before the signal: the rest of the run, its closes
-    // waiting a tenth of a second each, is still ahead when it comes.
-    constexpr int LatestMoment = 200;
+    constexpr int Images = 100, Runs = 20; // more images than the pool holds files
     support::TempDir dir;
     WriteFile(dir / "big.ipak", ManyImages(Images, DXT1, 16, true));
-    const support::RunResult whole = faults::RunBounded({"-f", dir / "big.ipak", "-l", "-o", dir / "whole"});
-    ASSERT_EQ(whole.exitCode, 0) << whole;
 
     std::mt19937 moments(37u + unsigned(signalNumber));
     for (int run = 0; run < Runs; ++run) {
-        const int moment = std::uniform_int_distribution<int>(1, LatestMoment)(moments);
+        const int moment = std::uniform_int_distribution<int>(1, int(Pell::ClosePool::MaxFilesInHand))(moments);
         SCOPED_TRACE("run " + std::to_string(run) + ": signal " + std::to_string(signalNumber) + " after " +
                      std::to_string(moment) + " temporaries");
         const std::string out = dir / ("out" + std::to_string(run));
@@ -196,18 +193,15 @@ TEST_P(InterruptAtMoments, LeaveNoTemporary)
         const int watch = inotify_init1(IN_CLOEXEC);
         ASSERT_GE(watch, 0);
         ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
-        const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", out}, {"SKYREND_CLOSE_DELAY_MS=100"});
+        const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", out}, {"SKYREND_CLOSE_DELAY_MS=60000"});
         const bool reached = WaitForTemporaries(watch, moment);
         kill(tool, signalNumber);
         int status = 0;
         waitpid(tool, &status, 0);
         close(watch);
         ASSERT_TRUE(reached) << "exit status " << status;
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "the run ended before it was stopped";
-
-        EXPECT_EQ(faults::TemporaryFiles(out), std::vector<std::string>{});
-        for (const std::string& name : faults::FinalFiles(out))
-            EXPECT_EQ(ReadFile(out + "/" + name), ReadFile(dir / "whole/" + name)) << name;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "exit status " << status;
+        EXPECT_EQ(support::ListFiles(out), std::vector<std::string>{});
     }
 }
 

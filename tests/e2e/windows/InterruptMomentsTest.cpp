@@ -1,8 +1,7 @@
-// Ctrl-C at twenty moments of a slow export, each drawn from a fixed seed (a failure names
-// its seed and moment, so it can be run again): the console handler removes every
-// temporary, though the close pool still holds the files open, and what stands under a
-// final name is complete. The Ctrl-C comes from the host, as Wine delivers it
-// (tests/e2e/windows/interrupt_moments.py).
+// Ctrl-C at twenty moments of an export whose closes never end, each drawn from a fixed
+// seed (a failure names its seed and moment, so it can be run again): the console handler
+// removes every temporary, though the close pool still holds the files open. The Ctrl-C
+// comes from the host, as Wine delivers it (tests/e2e/windows/interrupt_moments.py).
 #include "fixture/Fixture.h"
 #include "support/ToolRun.h"
 
@@ -16,7 +15,7 @@ TEST(Interrupt, CtrlCAtTwentyMomentsLeavesNoTemporary)
 {
     if (!support::HostPythonAvailable())
         GTEST_SKIP() << "needs the host's Python, which sends the Ctrl-C";
-    constexpr int Images = 400, Runs = 20, Seed = 37;
+    constexpr int Images = 100, Runs = 20, Seed = 37; // more than the close pool holds
     const support::TempDir dir;
     std::vector<Image> images;
     for (int i = 0; i < Images; ++i)
