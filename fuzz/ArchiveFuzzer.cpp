@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,22 +56,19 @@ class ExportedFiles final : public WriteListener {
 public:
     void TextureTaken(WriteStage&, const WrittenTexture& texture) override
     {
-        key_ = texture.Key;
-        name_ = texture.FileName;
+        taken_[texture.Entry] = {texture.Key, texture.FileName};
     }
-    void TextureDone(WriteStage&, bool exported) override
+    void TextureSettled(WriteStage&, const SettledTexture& texture) override
     {
-        if (exported)
-            files.push_back({key_, name_});
+        if (texture.Exported)
+            files.push_back(taken_[texture.Entry]);
     }
-    void PicturesFinished(WriteStage&, const PngStage&) override {}
     void OutputsFinished(WriteStage&) override {}
 
     std::vector<std::pair<std::uint32_t, std::string>> files;
 
 private:
-    std::uint32_t key_ = 0;
-    std::string name_;
+    std::map<std::int32_t, std::pair<std::uint32_t, std::string>> taken_;
 };
 
 // Two keys never share a file, not even one that differs only in letter case, and every

@@ -1,6 +1,5 @@
 #include "app/ArchiveFolders.h"
 
-#include "foundation/CaseFold.h"
 #include "foundation/FileNameRules.h"
 #include "platform/Platform.h"
 
@@ -9,24 +8,15 @@
 
 namespace {
 
-// The names given so far, each under two keys: its letters folded, which every system
-// applies so that all number the same archives, and the platform's own form, for the
-// letters the fold leaves alone. A name is taken when either key is.
+// The names given so far, by the one rule of the same file name, so that every system
+// numbers the same archives.
 class TakenNames {
 public:
-    bool Contains(const std::string& name) const
-    {
-        return folded_.count(FoldedCharacters(name)) != 0 || system_.count(Platform::FileNameKey(name)) != 0;
-    }
-    void Add(const std::string& name)
-    {
-        folded_.insert(FoldedCharacters(name));
-        system_.insert(Platform::FileNameKey(name));
-    }
+    bool Contains(const std::string& name) const { return keys_.count(SameNameKey(name)) != 0; }
+    void Add(const std::string& name) { keys_.insert(SameNameKey(name)); }
 
 private:
-    std::unordered_set<std::u32string> folded_;
-    std::unordered_set<std::string> system_;
+    std::unordered_set<std::string> keys_;
 };
 
 } // namespace
@@ -47,10 +37,10 @@ std::vector<std::string> ArchiveFolderNames(const std::vector<std::string>& path
     taken.Add("index.html");
     // The number to try next for each stem: names are only ever added, so every number
     // below it stays taken, and each archive costs a few look-ups, not one per sibling.
-    std::unordered_map<std::u32string, int> nextRepeat;
+    std::unordered_map<std::string, int> nextRepeat;
     for (const std::string& path : paths) {
         const std::string stem = ArchiveFolderStem(path.substr(Platform::LastNameStart(path)));
-        int& repeat = nextRepeat.try_emplace(FoldedCharacters(stem), 2).first->second;
+        int& repeat = nextRepeat.try_emplace(SameNameKey(stem), 2).first->second;
         std::string name = stem;
         if (taken.Contains(name))
             do

@@ -25,6 +25,29 @@ std::u32string FoldedCharacters(const std::string& text)
     return folded;
 }
 
+std::string FoldedText(const std::string& text)
+{
+    std::string folded;
+    folded.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            // The fold of the ASCII letters is their lower case; the other characters stay.
+            folded += static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+            ++at;
+            continue;
+        }
+        char32_t c;
+        const std::size_t length = DecodeCharacter(text, at, c);
+        if (c >= StrayByteBase)
+            folded += text[at];
+        else
+            AppendUtf8(folded, FoldCase(c));
+        at += length;
+    }
+    return folded;
+}
+
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {
     std::size_t i = 0, j = 0;

@@ -1,5 +1,6 @@
 #include "foundation/ClosePool.h"
 
+#include "foundation/FileNameRules.h"
 #include "platform/CloseThreads.h"
 #include "platform/Platform.h"
 
@@ -38,8 +39,8 @@ bool ClosePool::Admit(const std::string& key, std::uint64_t& writer)
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return inHand_ < maxInHand_; });
     try {
-        // Room for this file's failure, should it fail once handed over.
-        failures_.reserve(failures_.size() + inHand_ + 1);
+        // Room for this file's outcome, should it fail or be reported once handed over.
+        outcomes_.reserve(outcomes_.size() + inHand_ + 1);
         if (inHandByName_[key].Files++ > 0)
             writer = ++writers_;
     } catch (const std::bad_alloc&) {
@@ -53,7 +54,7 @@ bool ClosePool::Admit(const std::string& key, std::uint64_t& writer)
 bool ClosePool::Create(OutputFile& file, const char* finalPath)
 {
     file.Abandon();
-    std::string key = Platform::FileNameKey(finalPath);
+    std::string key = SameNameKey(finalPath);
     std::uint64_t writer = 0;
     if (!Admit(key, writer)) {
         file.problem_ = Platform::FileProblem::NoMemory;
@@ -80,12 +81,25 @@ void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
     HandOver(std::move(job));
 }
 
+void ClosePool::CommitReported(OutputFile& file, std::int32_t entry, std::uint32_t kind)
+{
+    if (!file.IsOpen())
+        return;
+    Job job;
+    job.NameKey = file.poolKey_;
+    job.Entry = entry;
+    job.Kind = kind;
+    job.Reported = true;
+    job.File = std::move(file);
+    HandOver(std::move(job));
+}
+
 void ClosePool::RemoveInOrder(const char* finalPath)
 {
     Job job;
     std::uint64_t writer = 0;
     try {
-        job.NameKey = Platform::FileNameKey(finalPath);
+        job.NameKey = SameNameKey(finalPath);
         job.RemovedPath = finalPath;
     } catch (const std::bad_alloc&) {
         return; // the file there stays, as it would without this call
@@ -99,6 +113,8 @@ void ClosePool::RemoveInOrder(const char* finalPath)
 void ClosePool::HandOver(Job job)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    if (job.Reported)
+        ++reportedUnfinished_;
     if (maxThreads_ == 0) {
         queued_.push_back(std::move(job));
         ++unfinished_;
@@ -130,7 +146,36 @@ std::vector<CloseFailure> ClosePool::Drain()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [this] { return unfinished_ == 0; });
-    return std::exchange(failures_, std::vector<CloseFailure>());
+    // Reported files in place were the caller's to take; the rest are failures.
+    outcomes_.erase(std::remove_if(outcomes_.begin(), outcomes_.end(),
+                                   [](const CloseOutcome& outcome) { return outcome.Placed; }),
+                    outcomes_.end());
+    return std::exchange(outcomes_, std::vector<CloseOutcome>());
+}
+
+bool ClosePool::TakeReported(std::vector<CloseOutcome>& into, bool waitForAll)
+{
+    into.clear();
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (waitForAll)
+        changed_.wait(lock, [this] { return reportedUnfinished_ == 0; });
+    const std::size_t reported = static_cast<std::size_t>(
+        std::count_if(outcomes_.begin(), outcomes_.end(), [](const CloseOutcome& outcome) { return outcome.Reported; }));
+    try {
+        into.reserve(reported);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The others keep their order, and the room kept for the files in hand stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+        if (outcomes_[i].Reported)
+            into.push_back(std::move(outcomes_[i]));
+        else if (kept++ != i)
+            outcomes_[kept - 1] = std::move(outcomes_[i]);
+    }
+    outcomes_.erase(outcomes_.begin() + static_cast<std::ptrdiff_t>(kept), outcomes_.end());
+    return true;
 }
 
 unsigned ClosePool::MostInHand() const
@@ -213,18 +258,21 @@ void ClosePool::Work(bool untilEmpty)
             return;
         MarkBusy(job.NameKey, true);
         lock.unlock();
-        CloseFailure failure;
-        const bool placed = job.Removal ? RemoveFinal(job) : job.File.Commit();
-        if (!placed) {
-            failure.Entry = job.Entry;
-            failure.Kind = job.Kind;
-            failure.FinalPath = std::move(job.File.finalPath_);
-            failure.Reason = job.File.FailureReason();
+        CloseOutcome outcome;
+        outcome.Placed = job.Removal ? RemoveFinal(job) : job.File.Commit();
+        outcome.Entry = job.Entry;
+        outcome.Kind = job.Kind;
+        outcome.Reported = job.Reported;
+        if (!outcome.Placed) {
+            outcome.FinalPath = std::move(job.File.finalPath_);
+            outcome.Reason = job.File.FailureReason();
         }
         lock.lock();
         MarkBusy(job.NameKey, false);
-        if (!placed)
-            failures_.push_back(std::move(failure)); // room kept by Create
+        if (!outcome.Placed || outcome.Reported)
+            outcomes_.push_back(std::move(outcome)); // room kept by Create
+        if (job.Reported)
+            --reportedUnfinished_;
         --unfinished_;
         changed_.notify_all();
         // Without threads of its own, the callers share the work: one may be waiting for

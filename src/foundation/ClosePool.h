@@ -18,13 +18,17 @@
 
 namespace Pell {
 
-// A file handed to the pool that did not reach its final name.
-struct CloseFailure {
+// What became of a file handed to the pool: in place, or not (a failure).
+struct CloseOutcome {
     std::int32_t Entry = -1;  // the number the file was handed over with
     std::uint32_t Kind = 0;   // the caller's kind of output, given back as it was given
-    std::string FinalPath;
+    bool Placed = false;
+    bool Reported = false;    // handed over by CommitReported
+    std::string FinalPath;    // of a failure only
     const char* Reason = "";  // OutputFile::FailureReason: words that live as long as the process
 };
+// A file handed to the pool that did not reach its final name.
+using CloseFailure = CloseOutcome;
 
 class ClosePool {
 public:
@@ -52,10 +56,14 @@ public:
     // temporary name of its own, so neither touches the other's.
     bool Create(OutputFile& file, const char* finalPath);
     // Hands over a file made by Create and written whole: a pool thread closes it and
-    // renames it into place. Files of one final name (as the system compares names) are
+    // renames it into place. Files of one final name (SameNameKey) are
     // put in place in the order they were handed over, so the last one stays. `entry` and
     // `kind` come back with the file if it fails.
     void Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind = 0);
+    // Commit, for a file whose caller waits to learn that it is in place (or has failed)
+    // before it settles what depends on it: its outcome, either way, comes back from
+    // TakeReported.
+    void CommitReported(OutputFile& file, std::int32_t entry, std::uint32_t kind);
     // Removes the file under `finalPath` in its turn among the files of that name handed
     // over before and after it (an earlier file of the name put in place first, a later
     // one after), as a file of its own would be; a missing file is no failure.
@@ -63,6 +71,11 @@ public:
     // Waits until every file handed over is in place or has failed; returns the failures
     // since the last Drain.
     std::vector<CloseFailure> Drain();
+    // Moves the outcomes of the reported files finished since the last call into `into`
+    // (emptied first), in the order they finished; with `waitForAll`, once every reported
+    // file handed over is finished. False, and nothing moved, when `into` had no room: they
+    // stay for the next call (or Drain, which gives back the failures among them).
+    bool TakeReported(std::vector<CloseOutcome>& into, bool waitForAll);
 
     // The most files in hand at once so far.
     unsigned MostInHand() const;
@@ -76,6 +89,7 @@ private:
         std::int32_t Entry = -1;
         std::uint32_t Kind = 0;
         bool Removal = false;     // RemoveInOrder's: no file, the final name goes
+        bool Reported = false;    // CommitReported's
         std::string RemovedPath;
     };
 
@@ -107,10 +121,13 @@ private:
     };
     std::unordered_map<std::string, NameInHand> inHandByName_;
     std::vector<std::thread> threads_;
-    std::vector<CloseFailure> failures_;
+    // The failures, and the outcomes of reported files, not yet given back; room for one
+    // more is kept for every file in hand (Admit).
+    std::vector<CloseOutcome> outcomes_;
     unsigned inHand_ = 0;
     unsigned mostInHand_ = 0;
     unsigned unfinished_ = 0;  // handed over and not yet in place or failed
+    unsigned reportedUnfinished_ = 0; // of them, handed over by CommitReported
     unsigned idle_ = 0;
     std::uint64_t writers_ = 0;
     bool stopping_ = false;

@@ -1,5 +1,6 @@
 #include "foundation/FileNameRules.h"
 
+#include "foundation/CaseFold.h"
 #include "platform/Platform.h"
 
 bool IsForbiddenInFileName(unsigned char c)
@@ -27,4 +28,9 @@ std::string CleanFileName(const std::string& name)
     if (device != 0)
         clean.insert(device, 1, '_');
     return clean;
+}
+
+std::string SameNameKey(const std::string& name)
+{
+    return Platform::FileNameKey(FoldedText(name));
 }

@@ -1,6 +1,7 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Dir.h"
+#include "foundation/FileNameRules.h"
 #include "foundation/FileSystem.h"
 #include "gallery/GalleryRecords.h"
 #include "ipak/IwiHeader.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -28,15 +28,24 @@ const char* NoMemory()
     return Platform::DescribeProblem(Platform::FileProblem::NoMemory);
 }
 
-// Written whole under a temporary name, then renamed: never half a page. On failure
-// `reason` says why.
-bool WritePage(const Pell::xStr& folder, const Pell::xStr& path, const std::string& page, const char*& reason)
+// Written whole under a temporary name, then put in place by `closes` like every other
+// output of the run, and waited for: never half a page, and the summary that follows
+// finds it there. On failure `reason` says why. Called once the run's other files are in
+// place, so the failures the pool gives back are the page's.
+bool WritePage(Pell::ClosePool& closes, const Pell::xStr& folder, const Pell::xStr& path, const std::string& page,
+               const char*& reason)
 {
     Pell::Dir::PellCreateDirectory(folder.c_str());
     Pell::OutputFile file;
-    if (file.Create(path.c_str()) && file.Write(page.data(), page.size()) && file.Commit())
+    if (!closes.Create(file, path.c_str()) || !file.Write(page.data(), page.size())) {
+        reason = file.FailureReason();
+        return false;
+    }
+    closes.Commit(file, AfterEveryEntry, static_cast<std::uint32_t>(OutputKind::Page));
+    const std::vector<Pell::CloseFailure> failures = closes.Drain();
+    if (failures.empty())
         return true;
-    reason = file.FailureReason();
+    reason = failures.front().Reason;
     return false;
 }
 
@@ -47,42 +56,19 @@ std::string ThumbnailNameOf(const std::string& fileName)
     return std::string(ThumbnailFolder) + "/" + fileName.substr(0, fileName.rfind('.')) + ".png";
 }
 
-// The archive's page, closed on the stage's close pool like every other output of the
-// run. A failure there is counted and named by the stage; `reason` says why any other did.
-enum class PageWritten { Yes, FailedInPlace, Failed };
-PageWritten WriteArchivePage(WriteStage& stage, const Pell::xStr& path, const std::string& page, const char*& reason)
+// The viewer lists the .png with its size, which only its encoder knew: the picture stage
+// hands it over, and only a .png kept from an earlier run is looked for on the disk. (The
+// exported file's size follows from its header.)
+void LearnPictureSize(const WriteStage& stage, GalleryCard& card)
 {
-    Pell::Dir::PellCreateDirectory(stage.Settings.OutputDir.c_str());
-    Pell::OutputFile file;
-    if (!stage.Closes.Create(file, path.c_str()) || !file.Write(page.data(), page.size())) {
-        reason = file.FailureReason();
-        return PageWritten::Failed;
-    }
-    return PutInPlaceNow(stage, file, OutputKind::Page) ? PageWritten::Yes : PageWritten::FailedInPlace;
-}
-
-// A file that failed on the close pool was found after its thumbnail was made: the
-// thumbnail goes too, as it does when the writer finds the failure, so the outputs do not
-// depend on when a close ends. One that a card still shows (an entry of the same key
-// written later) stays.
-void RemoveThumbnailsOfNothing(const WriteStage& stage, const std::vector<std::string>& thumbnails,
-                               const std::vector<GalleryCard>& shown)
-{
-    for (const std::string& thumbnail : thumbnails) {
-        const bool stillShown = std::any_of(shown.begin(), shown.end(), [&](const GalleryCard& card) {
-            return card.NotWritten.empty() && card.ThumbName == thumbnail;
-        });
-        if (!stillShown)
-            Platform::RemoveFile(InOutputFolder(stage, thumbnail.c_str()).c_str());
-    }
-}
-
-// The viewer lists the .png with its size, which only its encoder knew: learnt from the
-// disk once the picture threads are done. (The exported file's size follows from its header.)
-void LearnPictureSize(const Pell::xStr& folder, GalleryCard& card)
-{
-    if (card.LinkName != card.FileName)
-        Platform::RegularFileSize(Pell::Dir::Join(folder, card.LinkName.c_str()).c_str(), card.PictureBytes);
+    if (card.LinkName == card.FileName)
+        return;
+    const Pell::xStr path = Pell::Dir::Join(stage.Settings.OutputDir, card.LinkName.c_str());
+    const auto written = stage.PictureBytes.find(SameNameKey(path.c_str()));
+    if (written != stage.PictureBytes.end())
+        card.PictureBytes = written->second;
+    else
+        Platform::RegularFileSize(path.c_str(), card.PictureBytes);
 }
 
 } // namespace
@@ -112,57 +98,62 @@ void Gallery::TextureTaken(WriteStage& stage, const WrittenTexture& texture)
     // What the writer writes, and what update mode keeps only at this size.
     card.FileBytes = ExpectedOutputBytes(header);
 
-    if (ChooseThumbnailLevel(header, texture.Available, thumbnailLevel_)) {
-        const unsigned char* const end = texture.LevelsEnd - thumbnailLevel_.EndOffset;
+    TakenCard taken;
+    taken.Card = cards_.size();
+    if (ChooseThumbnailLevel(header, texture.Available, taken.Level)) {
+        const unsigned char* const end = texture.LevelsEnd - taken.Level.EndOffset;
         try {
-            thumbnailSource_.assign(end - thumbnailLevel_.Bytes, end);
+            taken.Source.assign(end - taken.Level.Bytes, end);
             const std::uint32_t faces = card.CubeMap ? CubeFaces : 1;
-            ThumbnailSize(static_cast<std::uint32_t>(thumbnailLevel_.Header.Width) * faces,
-                          static_cast<std::uint32_t>(thumbnailLevel_.Header.Height), card.ThumbWidth, card.ThumbHeight);
+            ThumbnailSize(static_cast<std::uint32_t>(taken.Level.Header.Width) * faces,
+                          static_cast<std::uint32_t>(taken.Level.Header.Height), card.ThumbWidth, card.ThumbHeight);
             card.ThumbName = ThumbnailNameOf(texture.FileName);
         } catch (const std::bad_alloc&) {
-            thumbnailSource_ = std::vector<unsigned char>();
+            taken.Source = std::vector<unsigned char>();
         }
     }
     cards_.push_back(std::move(card));
     cardEntries_.push_back(texture.Entry);
     shown_.push_back(false);
+    taken_.push_back(std::move(taken));
 }
 
-void Gallery::TextureDone(WriteStage& stage, bool exported)
+void Gallery::TextureSettled(WriteStage& stage, const SettledTexture& texture)
 {
-    if (cards_.empty())
+    if (taken_.empty())
         return;
-    GalleryCard& shown = cards_.back();
+    TakenCard taken = std::move(taken_.front());
+    taken_.pop_front();
+    if (!texture.Exported && !texture.FileNotWritten)
+        return;
+    shown_[taken.Card] = true;
+    GalleryCard& shown = cards_[taken.Card];
     // A texture whose file could not be written keeps its card, which says so; it has
-    // no thumbnail, as there is nothing to open. Its file is the last one named.
-    const bool notWritten = !exported && !stage.NotWritten.empty() &&
-                            stage.NotWritten.back().Entry == cardEntries_.back() &&
-                            stage.NotWritten.back().FileName == shown.FileName;
-    if (!exported && !notWritten)
-        return;
-    shown_.back() = true;
-    if (notWritten) {
+    // no thumbnail, as there is nothing to open.
+    if (texture.FileNotWritten) {
         shown.ThumbName.clear();
-        thumbnailSource_ = std::vector<unsigned char>();
         return;
     }
     if (shown.ThumbName.empty()) {
         // The data held no level to make it from.
-        NoteNotWritten(stage, cardEntries_.back(), ThumbnailNameOf(shown.FileName), NoPictureReason);
+        NoteNotWritten(stage, texture.Entry, OutputKind::Preview, ThumbnailNameOf(shown.FileName), NoPictureReason);
         return;
     }
+    QueueThumbnail(stage, shown, taken, texture.Entry);
+}
+
+void Gallery::QueueThumbnail(WriteStage& stage, const GalleryCard& card, TakenCard& taken, std::int32_t entry)
+{
     const Pell::xStr folder = InOutputFolder(stage, ThumbnailFolder);
     if (!thumbnailFolderMade_)
         thumbnailFolderMade_ = Pell::Dir::PellCreateDirectory(folder.c_str());
     const Pell::xStr path =
-        Pell::Dir::Join(folder, shown.ThumbName.c_str() + std::char_traits<char>::length(ThumbnailFolder) + 1);
+        Pell::Dir::Join(folder, card.ThumbName.c_str() + std::char_traits<char>::length(ThumbnailFolder) + 1);
     PictureSource source;
-    source.Header = thumbnailLevel_.Header;
-    source.AlphaRemoved = shown.AlphaRemoved;
+    source.Header = taken.Level.Header;
+    source.AlphaRemoved = card.AlphaRemoved;
     source.FlipNormals = stage.Settings.FlipNormals;
-    stage.Pictures->AddPicture(MakeThumbnail, PictureUse::Preview, source, thumbnailSource_, path.c_str(),
-                               cardEntries_.back());
+    stage.Pictures->AddPicture(MakeThumbnail, PictureUse::Preview, source, taken.Source, path.c_str(), entry);
 }
 
 GalleryCard* Gallery::CardOfEntry(std::int32_t entry)
@@ -174,16 +165,21 @@ GalleryCard* Gallery::CardOfEntry(std::int32_t entry)
     return &cards_[static_cast<std::size_t>(found - cardEntries_.begin())];
 }
 
-void Gallery::PicturesFinished(WriteStage&, const PngStage& pictures)
+// Whenever it was found, a file not written is said on its card.
+void Gallery::ApplyNotWritten(const std::vector<NotWrittenFile>& files)
 {
-    for (const PictureFailure& failure : pictures.Failures()) {
-        GalleryCard* card = CardOfEntry(failure.Tag);
+    for (const NotWrittenFile& file : files) {
+        GalleryCard* card = CardOfEntry(file.Entry);
         if (card == nullptr)
             continue;
-        if (failure.Use == PictureUse::Beside)
+        if (file.Kind == OutputKind::Picture) {
             card->LinkName = card->FileName;
-        else
+        } else if (file.Kind == OutputKind::Preview) {
             card->ThumbName.clear();
+        } else if (file.Kind == OutputKind::Main && file.FileName == card->FileName) {
+            card->NotWritten = file.Reason;
+            card->FileBytes = 0;
+        }
     }
 }
 
@@ -192,27 +188,14 @@ void Gallery::OutputsFinished(WriteStage& stage)
     const Pell::xStr path = InOutputFolder(stage, "index.html");
     const char* reason = NoMemory();
     try {
-        // Whenever it was found, a file not written is said on its card.
-        std::unordered_multimap<std::int32_t, const NotWrittenFile*> notWritten;
-        for (const NotWrittenFile& file : stage.NotWritten)
-            notWritten.emplace(file.Entry, &file);
+        ApplyNotWritten(stage.NotWritten);
         std::vector<GalleryCard> shown;
-        std::vector<std::string> thumbnailsOfNothing;
         for (std::size_t i = 0; i < cards_.size(); ++i) {
             if (!shown_[i])
                 continue;
-            const auto files = notWritten.equal_range(cardEntries_[i]);
-            for (auto file = files.first; file != files.second; ++file)
-                if (file->second->FileName == cards_[i].FileName) {
-                    cards_[i].NotWritten = file->second->Reason;
-                    cards_[i].FileBytes = 0;
-                    if (!cards_[i].ThumbName.empty())
-                        thumbnailsOfNothing.push_back(std::exchange(cards_[i].ThumbName, std::string()));
-                }
-            LearnPictureSize(stage.Settings.OutputDir, cards_[i]);
+            LearnPictureSize(stage, cards_[i]);
             shown.push_back(std::move(cards_[i]));
         }
-        RemoveThumbnailsOfNothing(stage, thumbnailsOfNothing, shown);
         GalleryHeading heading;
         heading.ArchiveName = archiveName_;
         heading.Options = runOptions_;
@@ -223,20 +206,19 @@ void Gallery::OutputsFinished(WriteStage& stage)
         // their own: written first, so the page that links it is never there without them.
         const Pell::xStr records = InOutputFolder(stage, "records.js");
         if (!runPage_.empty() &&
-            !WritePage(stage.Settings.OutputDir, records, GalleryRecordsScript(shown), reason)) {
-            RefuseWrite(stage, AfterEveryEntry, records.c_str(), reason);
-            RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
+            !WritePage(stage.Closes, stage.Settings.OutputDir, records, GalleryRecordsScript(shown), reason)) {
+            RefuseWrite(stage, AfterEveryEntry, OutputKind::Page, records.c_str(), reason);
+            RefuseWrite(stage, AfterEveryEntry, OutputKind::Page, path.c_str(), reason);
             return;
         }
-        const PageWritten written = WriteArchivePage(stage, path, GalleryPageText(heading, shown), reason);
-        if (written == PageWritten::Yes)
+        if (WritePage(stage.Closes, stage.Settings.OutputDir, path, GalleryPageText(heading, shown), reason)) {
             pagePath_ = path;
-        if (written != PageWritten::Failed)
             return;
+        }
     } catch (const std::bad_alloc&) {
         reason = NoMemory();
     }
-    RefuseWrite(stage, AfterEveryEntry, path.c_str(), reason);
+    RefuseWrite(stage, AfterEveryEntry, OutputKind::Page, path.c_str(), reason);
 }
 
 std::string GalleryStoredName(std::uint32_t key, const std::string& fileName, const WriteSettings& settings)
@@ -264,7 +246,8 @@ Pell::xStr WriteGalleryTopPage(const Pell::xStr& folder, const std::vector<Galle
     const Pell::xStr path = Pell::Dir::Join(folder, "index.html");
     reason = NoMemory();
     try {
-        if (WritePage(folder, path, GalleryTopPageText(archives), reason))
+        Pell::ClosePool closes;
+        if (WritePage(closes, folder, path, GalleryTopPageText(archives), reason))
             return path;
     } catch (const std::bad_alloc&) {
         reason = NoMemory();

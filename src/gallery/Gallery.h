@@ -10,6 +10,7 @@
 #include "output/WriteStage.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,19 +29,28 @@ public:
     // Shows the card when the texture counts as exported, and queues its thumbnail (a
     // texture with no level to make one from names it not written); shows it too, without
     // a thumbnail, when the texture's file could not be written.
-    void TextureDone(WriteStage& stage, bool exported) override;
-    // A card whose .png failed links to the exported file; one whose thumbnail failed has
-    // none; one whose file failed on the close pool is not shown.
-    void PicturesFinished(WriteStage& stage, const PngStage& pictures) override;
-    // Writes index.html into the output folder, each card of a file not written saying
-    // why; a page that cannot be written is named not written.
+    void TextureSettled(WriteStage& stage, const SettledTexture& texture) override;
+    // Writes index.html into the output folder from the cards shown, as the run's record of
+    // files not written leaves them: a card whose file was not written says why, one whose
+    // .png was not links to the exported file, one whose thumbnail was not has none. A page
+    // that cannot be written is named not written.
     void OutputsFinished(WriteStage& stage) override;
 
     // The page written; empty when none was.
     const Pell::xStr& PagePath() const { return pagePath_; }
 
 private:
+    // A card taken and not yet settled, with its thumbnail's level copied (none when the
+    // data held no level to make one from).
+    struct TakenCard {
+        std::size_t Card = 0;
+        ThumbnailLevel Level;
+        std::vector<unsigned char> Source;
+    };
+
     GalleryCard* CardOfEntry(std::int32_t entry);
+    void QueueThumbnail(WriteStage& stage, const GalleryCard& card, TakenCard& taken, std::int32_t entry);
+    void ApplyNotWritten(const std::vector<NotWrittenFile>& files);
 
     std::string archiveName_;
     std::string runOptions_;
@@ -50,9 +60,8 @@ private:
     std::vector<GalleryCard> cards_;
     std::vector<std::int32_t> cardEntries_;
     std::vector<bool> shown_;
-    // The last card's thumbnail level, copied until its card is closed.
-    std::vector<unsigned char> thumbnailSource_;
-    ThumbnailLevel thumbnailLevel_;
+    // The cards taken and not yet settled, oldest first: they settle in the order taken.
+    std::deque<TakenCard> taken_;
     bool thumbnailFolderMade_ = false;
     Pell::xStr pagePath_;
 };

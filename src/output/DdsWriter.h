@@ -1,9 +1,15 @@
-// Writing one decoded image: .dds for ordinary textures, .tga for normal maps.
+// Writing an ordinary texture's decoded image as a .dds file.
 #pragma once
 
-#include "output/WriteStage.h"
+#include "foundation/ClosePool.h"
+#include "ipak/DecodedImage.h"
+#include "texture/DdsLayout.h"
+#include "texture/FormatDescriptors.h"
 
-// Writes a decoded image. True when it counts as exported: written, or skipped because
-// update mode is off and its file exists with the size it would be written with. On false the stage's WriteFailed or
-// Undecodable count says why, and no partial file is left under the output name.
-bool WriteImage(WriteStage& stage, DecodedImage& image);
+// Writes the .dds of `image`: its header, then `layout`'s levels taken from the top of the
+// decoded data down (image.End moves down), their DXT5 alpha made opaque when
+// `removeAlpha`. The file appears only once complete: `closes` closes it and renames it
+// into place, and reports what became of it with the image's index. False, and no file,
+// when it cannot be created or fully written; `reason` then says why.
+bool WriteDds(DecodedImage& image, const FormatDescriptor& descriptor, const DdsLayout& layout, bool removeAlpha,
+              const char* path, Pell::ClosePool& closes, const char*& reason);

@@ -1,5 +1,6 @@
 #include "output/NormalMap.h"
 
+#include "output/NotWritten.h"
 #include "output/TgaWriter.h"
 #include "platform/Platform.h"
 #include "texture/Ati2.h"
@@ -26,24 +27,29 @@ NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image)
     return NormalDecode::Decoded;
 }
 
-bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& outputs)
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& outputs, bool* mainInHand)
 {
     const std::int32_t entry = image.Index;
     const char* const noMemory = Platform::DescribeProblem(Platform::FileProblem::NoMemory);
     const NormalDecode decoded = DecodeNormalMap(stage, image);
     if (decoded != NormalDecode::Decoded && !outputs.WriteMain) {
         // With its .tga kept the entry stays exported; only its picture fails.
-        RefuseWrite(stage, entry, outputs.Png.c_str(), decoded == NormalDecode::NoMemory ? noMemory : NoPictureReason);
+        RefuseWrite(stage, entry, OutputKind::Picture, outputs.Png.c_str(), decoded == NormalDecode::NoMemory ? noMemory : NoPictureReason);
         return true;
     }
     if (decoded == NormalDecode::NotDecodable)
         return RefuseUndecodable(stage);
     if (decoded == NormalDecode::NoMemory)
-        return RefuseWrite(stage, entry, outputs.Main.c_str(), noMemory);
+        return RefuseWrite(stage, entry, OutputKind::Main, outputs.Main.c_str(), noMemory);
     bool exported = true;
     const char* reason = noMemory;
-    if (outputs.WriteMain && !WriteTga(stage.NormalImage, outputs.Main.c_str(), stage.Closes, entry, &reason))
-        exported = RefuseWrite(stage, entry, outputs.Main.c_str(), reason);
+    if (outputs.WriteMain) {
+        const bool inHand = WriteTga(stage.NormalImage, outputs.Main.c_str(), stage.Closes, entry, &reason);
+        if (mainInHand != nullptr)
+            *mainInHand = inHand;
+        if (!inHand)
+            exported = RefuseWrite(stage, entry, OutputKind::Main, outputs.Main.c_str(), reason);
+    }
     if (outputs.WritePng)
         stage.Pictures->AddNormalMap(stage.NormalImage, outputs.Png.c_str(), entry, outputs.PngReplacesEarlier);
     return exported;

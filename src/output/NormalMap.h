@@ -20,7 +20,8 @@ struct EntryOutputs {
 // an image is decoded once. Counts nothing: what a failure means depends on the outputs.
 NormalDecode DecodeNormalMap(WriteStage& stage, DecodedImage& image);
 // DecodeNormalMap, then writes the .tga and queues the .png that `outputs` ask for. True
-// when the entry counts as exported: its .tga written, or kept and only its picture
-// failed. Each failure is counted (WriteFailed, named, or Undecodable), and no partial
-// file is left behind.
-bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& outputs);
+// when the entry counts as exported as far as the writer knows: its .tga handed to the
+// close pool (`mainInHand`, when given, is then set), or kept and only its picture failed.
+// Each failure is counted (WriteFailed, named, or Undecodable), and no partial file is
+// left behind.
+bool WriteNormalMap(WriteStage& stage, DecodedImage& image, const EntryOutputs& outputs, bool* mainInHand = nullptr);

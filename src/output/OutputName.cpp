@@ -1,7 +1,7 @@
 #include "output/OutputName.h"
 
-#include "foundation/CaseFold.h"
 #include "foundation/Dir.h"
+#include "foundation/FileNameRules.h"
 #include "foundation/FileSystem.h"
 #include "foundation/Utf8.h"
 #include "ipak/IwiHeader.h"
@@ -16,24 +16,6 @@ namespace {
 
 // ".dds", ".tga" and ".png" alike.
 constexpr std::size_t ExtensionBytes = 4;
-
-// The name as it compares: every character folded, so two names that differ only in
-// letter case have one form. A byte that is no UTF-8 stands for itself.
-std::string Folded(const std::string& name)
-{
-    std::string folded;
-    folded.reserve(name.size());
-    for (std::size_t at = 0; at < name.size();) {
-        char32_t character;
-        const std::size_t length = DecodeCharacter(name, at, character);
-        if (character >= StrayByteBase)
-            folded += name[at];
-        else
-            AppendUtf8(folded, FoldCase(character));
-        at += length;
-    }
-    return folded;
-}
 
 std::string OwnName(std::uint32_t key, const WriteSettings& settings, bool& linked)
 {
@@ -112,7 +94,7 @@ void OutputStems::Plan(const std::vector<std::uint32_t>& keys, const WriteSettin
             keyAdded.push_back(i);
             continue;
         }
-        const auto found = keeper.emplace(Folded(candidate.Own), i);
+        const auto found = keeper.emplace(SameNameKey(candidate.Own), i);
         if (found.second)
             continue;
         std::size_t loser = i;
@@ -125,7 +107,7 @@ void OutputStems::Plan(const std::vector<std::uint32_t>& keys, const WriteSettin
     // one may be another key's own name, as a database can hold "rock (key 7)": that key
     // gives way in turn, and its new stem is checked the same way.
     for (std::size_t next = 0; next < keyAdded.size(); ++next) {
-        const auto found = keeper.find(Folded(candidates[keyAdded[next]].Stem));
+        const auto found = keeper.find(SameNameKey(candidates[keyAdded[next]].Stem));
         if (found == keeper.end())
             continue;
         const std::size_t other = found->second;
@@ -180,5 +162,5 @@ const char* OutputExtension(int formatCode)
 
 bool NamesGiven::GiveAgain(const Pell::xStr& baseName)
 {
-    return !given_.insert(Platform::FileNameKey(baseName.c_str())).second;
+    return !given_.insert(SameNameKey(baseName.c_str())).second;
 }

@@ -18,8 +18,8 @@ struct WriteStage;
 // The stem of each key's files (.dds or .tga, .png, thumbnail, card, listing row), decided
 // before the export from the index and the name database alone, so that no texture's files
 // take another's place. A stem is the key's linked name (or the key in decimal), unless:
-// - keys whose stems are one name as Windows compares names (letter case ignored, on every
-//   system) share it: the key of the last of their entries in index order keeps it, each
+// - keys whose stems are one file name (SameNameKey: letter case ignored, on every system)
+//   share it: the key of the last of their entries in index order keeps it, each
 //   other key gets " (key N)" after its stem, N the key in decimal;
 // - the longest file name made of it (the longest format prefix with -p, the stem, a
 //   four-byte extension) would pass Pell::MaxFileNameBytes: the stem is cut at a character
@@ -65,7 +65,7 @@ const char* OutputExtension(int formatCode);
 class NamesGiven {
 public:
     // Records `baseName` (an output path without extension); true when it was given
-    // before in this run, as the system compares names.
+    // before in this run, by the one rule of the same name (SameNameKey).
     bool GiveAgain(const Pell::xStr& baseName);
 
 private:

@@ -1,5 +1,6 @@
 #include "output/PngStage.h"
 
+#include "foundation/FileNameRules.h"
 #include "foundation/Memory.h"
 #include "output/OutputKind.h"
 #include "output/PngOutput.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 PngStage::PngStage(Pell::ClosePool& closes, unsigned threads) : closes_(closes)
 {
@@ -63,15 +65,15 @@ void PngStage::AddTexture(const IwiHeader& header, const unsigned char* levelsEn
         Job refused;
         refused.Tag = tag;
         refused.ReplacesEarlier = replacesEarlier;
-        const std::lock_guard<std::mutex> lock(mutex_);
-        refused.Order = ++queuedCount_;
         try {
             refused.Path = path;
-            refused.PathKey = Platform::FileNameKey(path);
+            refused.PathKey = SameNameKey(path);
         } catch (const std::bad_alloc&) {
             refused.Path.clear();
         }
-        RemoveEarlierPicture(refused);
+        std::unique_lock<std::mutex> lock(mutex_);
+        refused.Order = ++queuedCount_;
+        RemoveEarlierPicture(lock, refused);
         Count(refused, false);
         return;
     }
@@ -159,7 +161,7 @@ void PngStage::Queue(Job& job)
 {
     std::string key;
     try {
-        key = Platform::FileNameKey(job.Path);
+        key = SameNameKey(job.Path);
     } catch (const std::bad_alloc&) {
         job.Path.clear();
     }
@@ -188,33 +190,60 @@ void PngStage::Work()
         const bool made = Make(*job, scratch);
         lock.lock();
         if (!made)
-            RemoveEarlierPicture(*job);
+            RemoveEarlierPicture(lock, *job);
         Count(*job, made);
         const auto path = inFlight_.find(job->PathKey);
-        if (path != inFlight_.end() && --path->second.Jobs == 0)
-            inFlight_.erase(path); // a job queued later comes after every one before it
+        // A job queued later comes after every one before it.
+        if (path != inFlight_.end() && --path->second.Jobs == 0 && !path->second.HandingOver)
+            inFlight_.erase(path);
         free_.push_back(job);
         changed_.notify_all();
     }
 }
 
-// With the mutex held. The removal takes the failed picture's turn among the files of its
-// path: after an earlier picture handed over, before a later one.
-void PngStage::RemoveEarlierPicture(const Job& job)
+// With the mutex held by `lock`, which it lets go while the pool removes the file (the
+// pool may do it at once, on this thread). The removal takes the failed picture's turn
+// among the files of its path: after an earlier picture handed over, before a later one.
+void PngStage::RemoveEarlierPicture(std::unique_lock<std::mutex>& lock, const Job& job)
 {
     if (!job.ReplacesEarlier || job.Path.empty())
         return;
+    PathInFlight* path = nullptr;
     try {
-        PathInFlight& path = inFlight_[job.PathKey];
-        if (job.Order > path.LatestInPlace) {
-            closes_.RemoveInOrder(job.Path.c_str());
-            path.LatestInPlace = job.Order;
-        }
-        if (path.Jobs == 0)
-            inFlight_.erase(job.PathKey); // a picture refused before it was queued
+        path = &inFlight_[job.PathKey];
     } catch (const std::bad_alloc&) {
-        // The earlier picture stays, as before this run knew better.
+        return; // the earlier picture stays, as before this run knew better
     }
+    ++path->Jobs; // kept while the mutex is let go: a picture refused before it was queued counts in none
+    if (TakeTurn(lock, job, *path)) {
+        placedBytes_.erase(job.PathKey);
+        lock.unlock();
+        closes_.RemoveInOrder(job.Path.c_str());
+        lock.lock();
+        EndTurn(*path);
+    }
+    if (--path->Jobs == 0 && !path->HandingOver)
+        inFlight_.erase(job.PathKey);
+}
+
+// With the mutex held by `lock`: waits while another picture of the path is being handed
+// over, then takes the turn when `job` comes after the latest handed over; false when it
+// comes before it (it is left out).
+bool PngStage::TakeTurn(std::unique_lock<std::mutex>& lock, const Job& job, PathInFlight& path)
+{
+    changed_.wait(lock, [&] { return !path.HandingOver; });
+    if (job.Order < path.LatestInPlace)
+        return false;
+    path.HandingOver = true;
+    path.LatestInPlace = job.Order;
+    return true;
+}
+
+// With the mutex held: the path's hand-over is done.
+void PngStage::EndTurn(PathInFlight& path)
+{
+    path.HandingOver = false;
+    changed_.notify_all();
 }
 
 void PngStage::Count(const Job& job, bool made)
@@ -245,7 +274,7 @@ bool PngStage::Make(Job& job, PictureScratch& scratch)
         return false;
     Pell::OutputFile file;
     if (!closes_.Create(file, job.Path.c_str()) || !file.Write(png.Bytes.get(), png.Size) ||
-        !PutInPlace(job, file)) {
+        !PutInPlace(job, file, png.Size)) {
         job.Failure = file.FailureReason();
         return false;
     }
@@ -254,21 +283,37 @@ bool PngStage::Make(Job& job, PictureScratch& scratch)
 
 // A picture queued before the one already handed over under its name is made, but left
 // out: it counts as written, as the .dds it stood beside was written and then replaced.
-// The hand-over happens under the mutex, so the pool receives the pictures of one name
-// in the order of their jobs.
-bool PngStage::PutInPlace(const Job& job, Pell::OutputFile& file)
+// One picture of a name is handed over at a time, so the pool receives the pictures of one
+// name in the order of their jobs; the mutex is not held meanwhile, as the pool may close
+// the file at once on this thread.
+bool PngStage::PutInPlace(const Job& job, Pell::OutputFile& file, std::uint64_t bytes)
 {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    PathInFlight& path = inFlight_[job.PathKey];
-    if (job.Order < path.LatestInPlace) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    PathInFlight& path = inFlight_[job.PathKey]; // made by Queue: the job counts in it
+    if (!TakeTurn(lock, job, path)) {
+        lock.unlock();
         file.Abandon();
         return true;
     }
-    const PictureUse use = job.Use;
+    if (job.Use == PictureUse::Beside) {
+        try {
+            placedBytes_[job.PathKey] = bytes;
+        } catch (const std::bad_alloc&) {
+            placedBytes_.erase(job.PathKey); // its size is looked for on the disk instead
+        }
+    }
+    lock.unlock();
     closes_.Commit(file, job.Tag,
-                   static_cast<std::uint32_t>(use == PictureUse::Preview ? OutputKind::Preview : OutputKind::Picture));
-    path.LatestInPlace = job.Order;
+                   static_cast<std::uint32_t>(job.Use == PictureUse::Preview ? OutputKind::Preview : OutputKind::Picture));
+    lock.lock();
+    EndTurn(path);
     return true;
+}
+
+std::unordered_map<std::string, std::uint64_t> PngStage::TakePictureSizes()
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(placedBytes_, std::unordered_map<std::string, std::uint64_t>());
 }
 
 void PngStage::NotPutInPlace(PictureUse use, const Pell::CloseFailure& failure)

@@ -107,6 +107,9 @@ public:
     // picture (of either use) that failed, in no particular order.
     std::uint32_t Written() const { return written_; }
     const std::vector<PictureFailure>& Failures() const { return failures_; }
+    // Once Finish has returned: the size of each picture beside a file that was handed to
+    // the close pool last under its name and not removed, by its path's SameNameKey.
+    std::unordered_map<std::string, std::uint64_t> TakePictureSizes();
 
 private:
     struct Job {
@@ -117,7 +120,7 @@ private:
         std::int32_t Tag = -1;
         std::string Path;
         std::uint64_t Order = 0;  // the order in which the jobs were queued, from 1
-        std::string PathKey;      // Path as the system compares names
+        std::string PathKey;      // Path's SameNameKey
         const char* Failure = NoPictureReason; // why Make returned false
         bool ReplacesEarlier = false;
     };
@@ -128,15 +131,18 @@ private:
     struct PathInFlight {
         unsigned Jobs = 0;
         std::uint64_t LatestInPlace = 0;
+        bool HandingOver = false; // a picture of it is going to the pool, the mutex let go
     };
 
     Job& TakeFreeSlot();
     void Queue(Job& job);
     void Work();
     void Count(const Job& job, bool made);
-    void RemoveEarlierPicture(const Job& job);
+    void RemoveEarlierPicture(std::unique_lock<std::mutex>& lock, const Job& job);
+    bool TakeTurn(std::unique_lock<std::mutex>& lock, const Job& job, PathInFlight& path);
+    void EndTurn(PathInFlight& path);
     bool Make(Job& job, PictureScratch& scratch);
-    bool PutInPlace(const Job& job, Pell::OutputFile& file);
+    bool PutInPlace(const Job& job, Pell::OutputFile& file, std::uint64_t bytes);
 
     Pell::ClosePool& closes_;
     std::vector<std::unique_ptr<Job>> slots_;
@@ -150,4 +156,7 @@ private:
     std::vector<PictureFailure> failures_;
     std::uint64_t queuedCount_ = 0;
     std::unordered_map<std::string, PathInFlight> inFlight_;
+    // The encoded size of the picture beside a file last handed over under each name (as
+    // the system compares names), which is the one that stays.
+    std::unordered_map<std::string, std::uint64_t> placedBytes_;
 };

@@ -38,6 +38,6 @@ bool WriteTga(const TgaImage& image, const char* path, Pell::ClosePool& closes, 
             *reason = file.FailureReason();
         return false;
     }
-    closes.Commit(file, entry, static_cast<std::uint32_t>(OutputKind::Main));
+    closes.CommitReported(file, entry, static_cast<std::uint32_t>(OutputKind::Main));
     return true;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 struct WriteStage;
-class PngStage;
 
 // One texture the stage is about to write. Every call happens on the writer's thread, in
 // index order; the record and the levels it points to are valid for the call only.
@@ -27,6 +26,14 @@ struct WrittenTexture {
     std::uint64_t Available = 0;
 };
 
+// What became of a texture taken: settled once, when its main file is in place or has
+// failed (or at once, when none was handed over), in index order.
+struct SettledTexture {
+    std::int32_t Entry = -1;
+    bool Exported = false;       // counted as exported
+    bool FileNotWritten = false; // its .dds or .tga could not be written (named as such)
+};
+
 class WriteListener {
 public:
     virtual ~WriteListener() = default;
@@ -36,10 +43,8 @@ public:
     virtual bool MakesPictures() const { return false; }
     // A texture is about to be written.
     virtual void TextureTaken(WriteStage& stage, const WrittenTexture& texture) = 0;
-    // The texture last taken counts as exported, or not.
-    virtual void TextureDone(WriteStage& stage, bool exported) = 0;
-    // The picture threads are done; `pictures` says which pictures failed.
-    virtual void PicturesFinished(WriteStage& stage, const PngStage& pictures) = 0;
+    // A texture taken is settled: each is heard of once, in the order they were taken.
+    virtual void TextureSettled(WriteStage& stage, const SettledTexture& texture) = 0;
     // Every other output of the run is written, whether the run ends here or on a fatal
     // read error: the listener's own last output.
     virtual void OutputsFinished(WriteStage& stage) = 0;

@@ -1,13 +1,9 @@
 #include "output/WriteStage.h"
 
 #include "foundation/Memory.h"
-#include "output/DdsWriter.h"
-#include "platform/Platform.h"
 
 #include <algorithm>
-#include <new>
 #include <tuple>
-#include <unordered_set>
 
 namespace {
 
@@ -27,6 +23,84 @@ void ReportProgress(WriteStage& stage, std::int32_t index)
         if (stage.ProgressListener != nullptr)
             stage.ProgressListener->Call(stage.LastProgress);
     }
+}
+
+// An entry settles after those before it; past this many waiting the writer waits for the
+// pool (a close held up for long), so their records cannot pile up.
+constexpr std::size_t MostUnsettled = 2 * Pell::ClosePool::MaxFilesInHand;
+
+// The entry's one outcome: counted, and told to the listeners, once and for good.
+void Settle(WriteStage& stage, const UnsettledEntry& entry)
+{
+    const bool exported = entry.Written.Exported && !entry.MainFailed;
+    if (exported)
+        ++stage.Counts.Exported;
+    if (!entry.Written.Told)
+        return;
+    SettledTexture texture;
+    texture.Entry = entry.Entry;
+    texture.Exported = exported;
+    texture.FileNotWritten = entry.MainRefused || entry.MainFailed;
+    for (WriteListener* listener : stage.Listeners)
+        listener->TextureSettled(stage, texture);
+}
+
+// A main file the pool has finished with: its entry may settle now. One that failed is
+// named, whether or not an entry waits for it.
+void NoteMainFinished(WriteStage& stage, const Pell::CloseOutcome& outcome)
+{
+    const auto waiting = std::find_if(stage.Unsettled.begin(), stage.Unsettled.end(), [&](const UnsettledEntry& entry) {
+        return entry.Entry == outcome.Entry && entry.Written.MainInHand && !entry.MainFinished;
+    });
+    if (waiting != stage.Unsettled.end()) {
+        waiting->MainFinished = true;
+        waiting->MainFailed = !outcome.Placed;
+    }
+    if (!outcome.Placed)
+        NoteNotWritten(stage, outcome.Entry, OutputKind::Main, FileNameInOutput(stage, outcome.FinalPath),
+                       outcome.Reason);
+}
+
+// A file the pool could not put in place, named where files of its kind are.
+void NoteCloseFailure(WriteStage& stage, const Pell::CloseFailure& failure)
+{
+    const OutputKind kind = static_cast<OutputKind>(failure.Kind);
+    if (kind == OutputKind::Main)
+        NoteMainFinished(stage, failure);
+    // The picture threads count their own; theirs are made failures there, named with the
+    // pictures' other failures.
+    else if ((kind == OutputKind::Picture || kind == OutputKind::Preview) && stage.Pictures)
+        stage.Pictures->NotPutInPlace(kind == OutputKind::Preview ? PictureUse::Preview : PictureUse::Beside, failure);
+    else
+        NoteNotWritten(stage, failure.Entry, kind, FileNameInOutput(stage, failure.FinalPath), failure.Reason);
+}
+
+// Settles the entries, in index order, whose main files the pool has finished with;
+// `waitForAll` first waits for every file handed over, so every entry settles.
+void SettleFinished(WriteStage& stage, bool waitForAll)
+{
+    if (stage.Closes.TakeReported(stage.MainsFinished, waitForAll)) {
+        for (const Pell::CloseOutcome& outcome : stage.MainsFinished)
+            NoteMainFinished(stage, outcome);
+    } else if (waitForAll) {
+        // No room for the reports: the failures come back from Drain instead, the rest are
+        // in place.
+        for (const Pell::CloseFailure& failure : stage.Closes.Drain())
+            NoteCloseFailure(stage, failure);
+        for (UnsettledEntry& entry : stage.Unsettled)
+            entry.MainFinished = true;
+    }
+    while (!stage.Unsettled.empty() &&
+           (!stage.Unsettled.front().Written.MainInHand || stage.Unsettled.front().MainFinished)) {
+        Settle(stage, stage.Unsettled.front());
+        stage.Unsettled.pop_front();
+    }
+}
+
+bool MainNamedNotWritten(const WriteStage& stage, std::size_t namedBefore, std::int32_t entry)
+{
+    return std::any_of(stage.NotWritten.begin() + static_cast<std::ptrdiff_t>(namedBefore), stage.NotWritten.end(),
+                       [&](const NotWrittenFile& file) { return file.Entry == entry && file.Kind == OutputKind::Main; });
 }
 
 } // namespace
@@ -64,99 +138,29 @@ void WriteEntry(WriteStage& stage, DecodedImage& image)
     }
     if (image.Outcome == DecodeOutcome::NotDecodable)
         ++stage.Counts.Undecodable;
-    else if (image.Outcome == DecodeOutcome::Decoded && WriteImage(stage, image))
-        ++stage.Counts.Exported;
+    else if (image.Outcome == DecodeOutcome::Decoded) {
+        const std::size_t namedBefore = stage.NotWritten.size();
+        UnsettledEntry entry;
+        entry.Entry = image.Index;
+        entry.Written = WriteImage(stage, image);
+        entry.MainRefused = MainNamedNotWritten(stage, namedBefore, image.Index);
+        stage.Unsettled.push_back(entry);
+        SettleFinished(stage, stage.Unsettled.size() > MostUnsettled);
+    }
     ReportProgress(stage, image.Index);
-}
-
-void NoteNotWritten(WriteStage& stage, std::int32_t entry, std::string fileName, std::string reason)
-{
-    ++stage.Counts.WriteFailed;
-    try {
-        stage.NotWritten.push_back(NotWrittenFile{entry, std::move(fileName), std::move(reason)});
-    } catch (const std::bad_alloc&) {
-        // Counted still; only its line is lost.
-    }
-}
-
-bool RefuseWrite(WriteStage& stage, std::int32_t entry, const std::string& path, const char* reason)
-{
-    NoteNotWritten(stage, entry, FileNameInOutput(stage, path), reason);
-    return false;
-}
-
-bool RefuseUndecodable(WriteStage& stage)
-{
-    ++stage.Counts.Undecodable;
-    return false;
-}
-
-std::string FileNameInOutput(const WriteStage& stage, const std::string& path)
-{
-    const std::string folder = stage.Settings.OutputDir.c_str();
-    std::string name = path;
-    if (!folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
-        std::size_t start = folder.size();
-        if (!Platform::IsPathSeparator(folder.back()) && Platform::IsPathSeparator(path[start]))
-            ++start;
-        name = path.substr(start);
-    }
-    for (char& c : name)
-        if (Platform::IsPathSeparator(c))
-            c = '/';
-    return name;
-}
-
-std::vector<NotWrittenFile> NotWrittenInIndexOrder(const WriteStage& stage)
-{
-    std::vector<NotWrittenFile> files = stage.NotWritten;
-    std::stable_sort(files.begin(), files.end(),
-                     [](const NotWrittenFile& a, const NotWrittenFile& b) { return a.Entry < b.Entry; });
-    // Entries of one key share a name: one line for it, the first.
-    std::unordered_set<std::string> named;
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const NotWrittenFile& file) { return !named.insert(file.FileName).second; }),
-                files.end());
-    return files;
-}
-
-void NoteCloseFailure(WriteStage& stage, const Pell::CloseFailure& failure)
-{
-    if (static_cast<OutputKind>(failure.Kind) == OutputKind::Main && stage.Counts.Exported > 0)
-        --stage.Counts.Exported;
-    stage.NotPutInPlace.push_back(failure);
-    NoteNotWritten(stage, failure.Entry, FileNameInOutput(stage, failure.FinalPath), failure.Reason);
 }
 
 void DrainCloses(WriteStage& stage)
 {
-    for (const Pell::CloseFailure& failure : stage.Closes.Drain()) {
-        const OutputKind kind = static_cast<OutputKind>(failure.Kind);
-        // The picture threads count their own; theirs are made failures there.
-        if ((kind == OutputKind::Picture || kind == OutputKind::Preview) && stage.Pictures) {
-            stage.Pictures->NotPutInPlace(kind == OutputKind::Preview ? PictureUse::Preview : PictureUse::Beside,
-                                          failure);
-            stage.NotPutInPlace.push_back(failure);
-        } else {
-            NoteCloseFailure(stage, failure);
-        }
-    }
-}
-
-bool PutInPlaceNow(WriteStage& stage, Pell::OutputFile& file, OutputKind kind)
-{
-    const std::string path = file.FinalPath();
-    const std::size_t failedBefore = stage.NotPutInPlace.size();
-    stage.Closes.Commit(file, AfterEveryEntry, static_cast<std::uint32_t>(kind));
-    DrainCloses(stage);
-    for (std::size_t i = failedBefore; i < stage.NotPutInPlace.size(); ++i)
-        if (stage.NotPutInPlace[i].FinalPath == path)
-            return false;
-    return true;
+    SettleFinished(stage, true);
+    for (const Pell::CloseFailure& failure : stage.Closes.Drain())
+        NoteCloseFailure(stage, failure);
 }
 
 void FinishPictures(WriteStage& stage)
 {
+    // Every entry settles first: a settled one may still queue its pictures.
+    SettleFinished(stage, true);
     if (stage.Pictures)
         stage.Pictures->Finish();
     DrainCloses(stage);
@@ -169,9 +173,9 @@ void FinishPictures(WriteStage& stage)
         return std::make_tuple(a.Tag, a.Use, a.Order) < std::make_tuple(b.Tag, b.Use, b.Order);
     });
     for (const PictureFailure& failure : failures)
-        NoteNotWritten(stage, failure.Tag, FileNameInOutput(stage, failure.Path), failure.Reason);
-    for (WriteListener* listener : stage.Listeners)
-        listener->PicturesFinished(stage, *stage.Pictures);
+        NoteNotWritten(stage, failure.Tag, failure.Use == PictureUse::Preview ? OutputKind::Preview : OutputKind::Picture,
+                       FileNameInOutput(stage, failure.Path), failure.Reason);
+    stage.PictureBytes = stage.Pictures->TakePictureSizes();
     stage.Pictures.reset();
 }
 

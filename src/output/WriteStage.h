@@ -10,6 +10,8 @@
 #include "foundation/List.h"
 #include "foundation/xStr.h"
 #include "ipak/DecodedImage.h"
+#include "output/EntryWriter.h"
+#include "output/NotWritten.h"
 #include "output/OutputKind.h"
 #include "output/OutputName.h"
 #include "output/PngStage.h"
@@ -17,8 +19,10 @@
 #include "texture/TgaImage.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct WriteSettings {
@@ -42,14 +46,14 @@ struct WriteCounts {
     FormatCounts Formats = {};      // entries whose peek found the IWI magic, by format code
 };
 
-// A file of the run that could not be written.
-struct NotWrittenFile {
-    std::int32_t Entry = 0; // the entry whose file it is (AfterEveryEntry for the run's own)
-    std::string FileName;   // inside the output folder, parts separated by '/'
-    std::string Reason;     // in the words every system shares
+// An entry written whose outcome waits for its main file, or for an entry before it.
+struct UnsettledEntry {
+    std::int32_t Entry = -1;
+    EntryWritten Written;
+    bool MainRefused = false;  // the writer could not write its main file (named already)
+    bool MainFinished = false; // its main file, handed to the close pool, is in place or failed
+    bool MainFailed = false;
 };
-// The entry of a file that belongs to no entry (the gallery's page): named after them all.
-constexpr std::int32_t AfterEveryEntry = 0x7FFFFFFF;
 
 struct WriteStage {
     // `progress` (may be null) hears the percentage done of `entryCount` entries.
@@ -64,17 +68,21 @@ struct WriteStage {
     TgaImage NormalImage;                // reused from normal map to normal map
     OutputStems Stems;                   // planned before the export (ExportEntries)
     NamesGiven Names;                    // the output names of the entries taken so far
-    // The files that could not be written, in the order they were found; only the stage's
-    // own thread adds to it (NoteNotWritten).
+    // The files that could not be written, in the order they were found: the run's one
+    // record of them. Only the stage's own thread adds to it (NoteNotWritten).
     std::vector<NotWrittenFile> NotWritten;
     // Closes the files written whole and renames them into place. Declared before the
     // picture threads, which hand it their files: it outlives them.
     Pell::ClosePool Closes;
-    // The outputs that failed on the pool's threads, in the order they were found; each is
-    // counted in WriteFailed (see NoteCloseFailure).
-    std::vector<Pell::CloseFailure> NotPutInPlace;
+    // The entries written and not yet settled, in index order, and the pool's reports on
+    // their main files (storage reused from entry to entry).
+    std::deque<UnsettledEntry> Unsettled;
+    std::vector<Pell::CloseOutcome> MainsFinished;
     // With -png, or a listener that makes pictures: makes and writes the .png files.
     std::unique_ptr<PngStage> Pictures;
+    // Once the pictures are finished: the size of each .png beside a file that this run
+    // put in place, by its path's SameNameKey.
+    std::unordered_map<std::string, std::uint64_t> PictureBytes;
     // Told of every texture written, in the order they were added; not owned.
     std::vector<WriteListener*> Listeners;
     bool OutputsDone = false;
@@ -83,20 +91,6 @@ struct WriteStage {
     double ProgressStep;
     std::int32_t LastProgress = 0;
 };
-
-// Counts a file of `entry` that could not be written in Counts.WriteFailed and keeps it in
-// NotWritten, `fileName` as the console names it (FileNameInOutput). Every write failure
-// of a run goes through here, on the stage's own thread: the writer's as they happen, the
-// pictures' once their threads are joined, and any found at the finish.
-void NoteNotWritten(WriteStage& stage, std::int32_t entry, std::string fileName, std::string reason);
-// NoteNotWritten for a path, then false: what a writer returns for an entry not exported.
-bool RefuseWrite(WriteStage& stage, std::int32_t entry, const std::string& path, const char* reason);
-// Counts an entry that cannot be decoded; false, likewise.
-bool RefuseUndecodable(WriteStage& stage);
-// `path` as it is shown: inside the output folder, parts separated by '/' on every system.
-std::string FileNameInOutput(const WriteStage& stage, const std::string& path);
-// The files not written, in index order, each name once.
-std::vector<NotWrittenFile> NotWrittenInIndexOrder(const WriteStage& stage);
 
 // Adds a listener, which must outlive the stage's use of it (until FinishOutputs), and
 // starts the picture threads when it makes pictures.
@@ -107,15 +101,9 @@ void WriteEntry(WriteStage& stage, DecodedImage& image);
 // Waits for the pictures still being made and for every file handed to the close pool,
 // and counts them; nothing is written after it. Called before anything ends the run.
 void FinishPictures(WriteStage& stage);
-// Waits for every file handed to the close pool and counts those that failed.
+// Waits for every file handed to the close pool, settles every entry written, and counts
+// the files that failed.
 void DrainCloses(WriteStage& stage);
-// Where a file that failed on the close pool's threads comes back to the stage: counted
-// in WriteFailed (a main file then no longer counts as exported) and kept in
-// NotPutInPlace with its entry, its path and the reason.
-void NoteCloseFailure(WriteStage& stage, const Pell::CloseFailure& failure);
-// Hands `file` (written whole) to the close pool and waits for it: the outputs written
-// last, which the summary follows at once. False when it did not reach its final name.
-bool PutInPlaceNow(WriteStage& stage, Pell::OutputFile& file, OutputKind kind);
 // Finishes the pictures, then lets the listeners write their own outputs (the gallery's
 // page): the last outputs of a run, whether it ends here or on a fatal read error.
 void FinishOutputs(WriteStage& stage);

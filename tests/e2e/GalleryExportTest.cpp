@@ -366,6 +366,48 @@ TEST(GalleryExport, WithoutHtmlNothingChangesAndPicturesAreLinked)
               std::string::npos);
 }
 
+// The size of the .png that every card of `file` lists (the last number of its record).
+std::vector<std::uint64_t> CardPictureSizes(const std::string& page, const std::string& file)
+{
+    std::vector<std::uint64_t> sizes;
+    const std::string opening = "[\"" + file + "\",";
+    for (std::size_t at = page.find(opening); at != std::string::npos; at = page.find(opening, at + 1)) {
+        const std::size_t end = page.find(']', at);
+        sizes.push_back(std::stoull(page.substr(page.rfind(',', end) + 1, end - page.rfind(',', end) - 1)));
+    }
+    return sizes;
+}
+
+// Each card lists the size of the .png that stands beside its file: the one written by the
+// run (of two entries of one key, the later one's, which stays), or one kept from an
+// earlier run.
+TEST(GalleryExport, CardsListThePictureThatStands)
+{
+    support::TempDir dir;
+    ArchiveDescription archive;
+    archive.entries.push_back({1000, EncodeEntry(MakeImage(Describe(DXT1, 8, 8)).iwi)});
+    archive.entries.push_back({1001, EncodeEntry(MakeImage(Describe(DXT5, 16, 16, false, 0, 2)).iwi)});
+    archive.entries.push_back({1000, EncodeEntry(MakeImage(Describe(RGBA8, 32, 32, false, 0, 3)).iwi)});
+    WriteFile(dir / "k.ipak", BuildArchive(archive));
+    const std::string out = dir / "out";
+    const auto sizeOf = [&](const char* name) { return std::uint64_t(ReadFile(out + "/" + name).size()); };
+
+    support::RunResult run = support::RunTool({"-f", dir / "k.ipak", "-l", "-png", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    std::string page = ReadText(out + "/index.html");
+    EXPECT_EQ(CardPictureSizes(page, "1000.dds"), (std::vector<std::uint64_t>{sizeOf("1000.png"), sizeOf("1000.png")}));
+    EXPECT_EQ(CardPictureSizes(page, "1001.dds"), std::vector<std::uint64_t>{sizeOf("1001.png")});
+
+    // Kept by the next run, which writes the files that are missing.
+    WriteFile(out + "/1001.png", Bytes(5, 'p'));
+    std::filesystem::remove(out + "/1001.dds");
+    run = support::RunTool({"-f", dir / "k.ipak", "-l", "-png", "-html", "-o", out});
+    ASSERT_EQ(run.exitCode, 0) << run;
+    page = ReadText(out + "/index.html");
+    EXPECT_EQ(CardPictureSizes(page, "1001.dds"), std::vector<std::uint64_t>{5});
+    EXPECT_EQ(CardPictureSizes(page, "1000.dds"), (std::vector<std::uint64_t>{sizeOf("1000.png"), sizeOf("1000.png")}));
+}
+
 // In update mode a texture kept from an earlier run is still on the page, with its
 // thumbnail; one whose file is written again too.
 TEST(GalleryExport, KeptTexturesAreOnThePage)

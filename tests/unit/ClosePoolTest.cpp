@@ -132,13 +132,63 @@ TEST(ClosePool, WriteStageCountsAndKeepsAFileNotPutInPlace)
     EXPECT_TRUE(WriteNormalMap(stage, image, outputs));
     FinishWrites(stage);
     EXPECT_EQ(stage.Counts.WriteFailed, 1u);
-    ASSERT_EQ(stage.NotPutInPlace.size(), 1u);
-    EXPECT_EQ(stage.NotPutInPlace[0].Entry, 5);
-    EXPECT_EQ(stage.NotPutInPlace[0].FinalPath, dir / "map.tga");
-    ASSERT_EQ(stage.NotWritten.size(), 1u); // and named, as a failure found by the writer is
+    ASSERT_EQ(stage.NotWritten.size(), 1u); // named once, as a failure found by the writer is
     EXPECT_EQ(stage.NotWritten[0].Entry, 5);
+    EXPECT_EQ(stage.NotWritten[0].Kind, OutputKind::Main);
     EXPECT_EQ(stage.NotWritten[0].FileName, "map.tga");
     EXPECT_EQ(stage.NotWritten[0].Reason, "a folder has that name");
 }
 
 } // namespace
+
+// The entry of a main file that fails on the close pool settles once, when the failure is
+// known: never counted as exported while the file is in hand, told to the listeners once,
+// as not written; the entry after it, written, settles after it as exported.
+TEST(ClosePool, EntryOfAFileNotPutInPlaceSettlesOnceAsNotWritten)
+{
+    struct Settled final : WriteListener {
+        void TextureTaken(WriteStage&, const WrittenTexture&) override {}
+        void TextureSettled(WriteStage&, const SettledTexture& texture) override { told.push_back(texture); }
+        void OutputsFinished(WriteStage&) override {}
+        std::vector<SettledTexture> told;
+    };
+    support::TempDir dir;
+    std::filesystem::create_directories(std::filesystem::u8path(dir / "5.tga/inside"));
+    const ScannerDelay delay(20, 0);
+    WriteSettings settings;
+    settings.OutputDir = dir.path().c_str();
+    settings.UseNameLinker = false;
+    settings.ExportNormals = true;
+    WriteStage stage{settings, 2, nullptr};
+    Settled listener;
+    AddListener(stage, listener);
+    const fixture::Image map = fixture::MakeImage(fixture::Describe(fixture::Normal, 8, 8, false, 0, 1));
+    for (std::int32_t entry = 0; entry < 2; ++entry) {
+        DecodedImage image;
+        image.Buffer = static_cast<unsigned char*>(Mem_Alloc(map.iwi.size()));
+        std::memcpy(image.Buffer, map.iwi.data(), map.iwi.size());
+        image.BufferBytes = map.iwi.size();
+        image.End = image.Buffer + map.iwi.size();
+        image.Header = DecodeIwiHeader(image.Buffer);
+        image.Index = entry;
+        image.Entry.NameKey = 5 + static_cast<std::uint32_t>(entry);
+        image.Outcome = DecodeOutcome::Decoded;
+        WriteEntry(stage, image);
+        if (entry == 0) {
+            EXPECT_EQ(stage.Counts.Exported, 0u); // in hand, or failed: not counted either way
+        }
+    }
+    FinishWrites(stage);
+    EXPECT_EQ(stage.Counts.Exported, 1u);
+    EXPECT_EQ(stage.Counts.WriteFailed, 1u);
+    ASSERT_EQ(stage.NotWritten.size(), 1u);
+    EXPECT_EQ(stage.NotWritten[0].FileName, "5.tga");
+    ASSERT_EQ(listener.told.size(), 2u);
+    EXPECT_EQ(listener.told[0].Entry, 0);
+    EXPECT_FALSE(listener.told[0].Exported);
+    EXPECT_TRUE(listener.told[0].FileNotWritten);
+    EXPECT_EQ(listener.told[1].Entry, 1);
+    EXPECT_TRUE(listener.told[1].Exported);
+    EXPECT_FALSE(listener.told[1].FileNotWritten);
+    EXPECT_EQ(support::ListFiles(dir.path()), (std::vector<std::string>{"5.tga", "6.tga"}));
+}

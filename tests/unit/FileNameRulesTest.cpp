@@ -83,6 +83,32 @@ TEST(FileNameRules, CaseFolding)
     EXPECT_EQ(FoldCase(0x17F), char32_t{'s'});
 }
 
+// The one rule of the same file name: letter case folded on every system, whatever the
+// system adds, bytes that are no UTF-8 compared as they are, ASCII and the rest alike.
+TEST(FileNameRules, SameNameKeyJoinsWhatTheFoldJoins)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Rock.dds", "rOCK.DDS", true},
+        {"out/Rock.dds", "OUT/rock.dds", true},
+        {"\xE1\xBA\x9E.png", "\xC3\x9F.png", true},               // capital sharp s, sharp s
+        {"J\xC3\xA9r\xC3\xB4me", "j\xC3\x89R\xC3\x94ME", true},   // Jerome with accents
+        {"\xC5\xBF", "S", true},                                   // long s
+        {"\xFF" "A", "\xFF" "a", true},                            // a stray byte, then a letter
+        {"\xC3" "A", "\xC3\x80", false},                           // a cut character is not one
+        {"\xC3\xA9", "e", false},
+        {"rock", "rock ", false},
+        {"\xE4\xB8\x80", "\xE4\xB8\x81", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameNameKey(c.a) == SameNameKey(c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(FoldedText("R\xC3\x89" "\xFF" "z"), "r\xC3\xA9" "\xFF" "z");
+}
+
 } // namespace
 
 // The table is generated from the Unicode Character Database's CaseFolding.txt; where the

@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/posix/InterruptSignals.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -20,11 +21,15 @@ const char Reset[] = "\x1b[0m";
 void CleanUpAndReraise(int signalNumber)
 {
     // Only async-signal-safe calls here: removals, a raw write, then the default action.
+    // The signal raised again may come only once this returns (as under ThreadSanitizer),
+    // so the interrupted thread gets its errno back as it was.
+    const int savedErrno = errno;
     RemoveTemporariesOnInterrupt();
     if (colourEnabled)
         (void)!write(STDOUT_FILENO, Reset, sizeof Reset - 1);
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
+    errno = savedErrno;
 }
 
 } // namespace

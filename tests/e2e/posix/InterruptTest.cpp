@@ -1,8 +1,8 @@
 // Interruptions: a run killed outright in the middle of a large export leaves only
 // complete files under final names, and the next run finishes the job with outputs
 // identical to an uninterrupted run; a run asked to terminate while its closes wait
-// leaves no temporary either; Ctrl-C on a terminal gives the terminal back with its
-// colours reset.
+// leaves no temporary either, at whatever moment it comes; Ctrl-C on a terminal gives the
+// terminal back with its colours reset.
 #include "e2e/FaultHarness.h"
 #include "foundation/ClosePool.h"
 
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <random>
 #include <pty.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -166,6 +167,47 @@ TEST_P(InterruptBySignal, WhileClosesWaitLeavesNoTemporary)
 INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptBySignal, testing::Values(SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(info.param == SIGTERM ? "Terminated" : "HungUp");
+                         });
+
+// Interrupted at twenty moments each, picked from a fixed seed (the moment of a failure is
+// in its message, so it can be run again): the terminal closing, and Ctrl-C as the tool
+// receives it. Every close waits a minute (the longest the hook takes), so no run ends
+// before its signal whatever the machine's speed: the files begun are all temporaries,
+// open in the close pool's hands (up to its bound), and each run must leave none of them.
+class InterruptAtMoments : public testing::TestWithParam<int> {};
+
+TEST_P(InterruptAtMoments, LeaveNoTemporary)
+{
+    const int signalNumber = GetParam();
+    constexpr int Images = 100, Runs = 20; // more images than the pool holds files
+    support::TempDir dir;
+    WriteFile(dir / "big.ipak", ManyImages(Images, DXT1, 16, true));
+
+    std::mt19937 moments(37u + unsigned(signalNumber));
+    for (int run = 0; run < Runs; ++run) {
+        const int moment = std::uniform_int_distribution<int>(1, int(Pell::ClosePool::MaxFilesInHand))(moments);
+        SCOPED_TRACE("run " + std::to_string(run) + ": signal " + std::to_string(signalNumber) + " after " +
+                     std::to_string(moment) + " temporaries");
+        const std::string out = dir / ("out" + std::to_string(run));
+        std::filesystem::create_directory(out);
+        const int watch = inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+        const pid_t tool = StartTool({"-f", dir / "big.ipak", "-l", "-o", out}, {"SKYREND_CLOSE_DELAY_MS=60000"});
+        const bool reached = WaitForTemporaries(watch, moment);
+        kill(tool, signalNumber);
+        int status = 0;
+        waitpid(tool, &status, 0);
+        close(watch);
+        ASSERT_TRUE(reached) << "exit status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << "exit status " << status;
+        EXPECT_EQ(support::ListFiles(out), std::vector<std::string>{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, InterruptAtMoments, testing::Values(SIGINT, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupted" : "HungUp");
                          });
 
 // Everything the terminal received, up to the child's end.
