@@ -15,23 +15,6 @@ bool ReadFlag(const std::multimap<std::string, std::string>& fields, const char*
     return text == "0" || text == "1";
 }
 
-// A decimal number below 2^32, digits alone.
-bool ReadNumber(std::string_view text, std::uint32_t& value)
-{
-    if (text.empty() || text.size() > 10)
-        return false;
-    std::uint64_t number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
-
 bool ReadTextures(std::string_view text, std::size_t archiveCount, std::vector<ExportTexture>& textures)
 {
     while (!text.empty()) {
@@ -41,8 +24,8 @@ bool ReadTextures(std::string_view text, std::size_t archiveCount, std::vector<E
         const std::string_view pair = text.substr(0, comma);
         const std::size_t colon = pair.find(':');
         ExportTexture texture;
-        if (colon == std::string_view::npos || !ReadNumber(pair.substr(0, colon), texture.Archive) ||
-            !ReadNumber(pair.substr(colon + 1), texture.Key) || texture.Archive >= archiveCount)
+        if (colon == std::string_view::npos || !ReadDecimal(pair.substr(0, colon), texture.Archive) ||
+            !ReadDecimal(pair.substr(colon + 1), texture.Key) || texture.Archive >= archiveCount)
             return false;
         textures.push_back(texture);
         if (comma == std::string_view::npos)
@@ -97,4 +80,20 @@ std::string ReadExportOrder(const std::multimap<std::string, std::string>& field
     if (!ReadTextures(fields.find("t")->second, archiveCount, order.Textures))
         return "t lists 1 to " + std::to_string(MaxExportTextures) + " textures as ARCHIVE:KEY, joined by commas.";
     return std::string();
+}
+
+bool ReadDecimal(std::string_view text, std::uint32_t& value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (number > 0xFFFFFFFFu)
+        return false;
+    value = static_cast<std::uint32_t>(number);
+    return true;
 }

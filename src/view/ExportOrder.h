@@ -38,3 +38,7 @@ std::string ReadExportOrder(const std::multimap<std::string, std::string>& field
 // of valid UTF-8, no control characters (NUL included), and not starting with "-", which
 // the command line would take for an option.
 std::string FolderProblem(std::string_view folder);
+
+// A decimal number below 2^32, digits alone (no sign, no spaces): how a request names an
+// archive, a key, a level or a face.
+bool ReadDecimal(std::string_view text, std::uint32_t& value);

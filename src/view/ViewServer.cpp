@@ -1,6 +1,7 @@
 #include "view/ViewServer.h"
 
 #include "platform/Sockets.h"
+#include "view/ExportOrder.h"
 #include "view/RequestGuard.h"
 #include "texture/AlphaRemoval.h"
 #include "view/TextureLevels.h"
@@ -96,26 +97,14 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// A strictly decimal number of at most nine digits; false for anything else.
+// The request's parameter `name` as ReadDecimal reads it; when absent, 0 if `optional`.
 bool ReadNumber(const httplib::Request& request, const char* name, std::uint32_t& value, bool optional = false)
 {
     if (!request.has_param(name)) {
         value = 0;
         return optional;
     }
-    const std::string text = request.get_param_value(name);
-    if (text.empty() || text.size() > 10)
-        return false;
-    std::uint64_t number = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (number > 0xFFFFFFFFu)
-        return false;
-    value = static_cast<std::uint32_t>(number);
-    return true;
+    return ReadDecimal(request.get_param_value(name), value);
 }
 
 void Refuse(httplib::Response& response, int status, const char* why)
