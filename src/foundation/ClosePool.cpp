@@ -71,17 +71,15 @@ bool ClosePool::Create(OutputFile& file, const char* finalPath)
 
 void ClosePool::Commit(OutputFile& file, std::int32_t entry, std::uint32_t kind)
 {
-    if (!file.IsOpen())
-        return;
-    Job job;
-    job.NameKey = file.poolKey_;
-    job.Entry = entry;
-    job.Kind = kind;
-    job.File = std::move(file);
-    HandOver(std::move(job));
+    CommitJob(file, entry, kind, false);
 }
 
 void ClosePool::CommitReported(OutputFile& file, std::int32_t entry, std::uint32_t kind)
+{
+    CommitJob(file, entry, kind, true);
+}
+
+void ClosePool::CommitJob(OutputFile& file, std::int32_t entry, std::uint32_t kind, bool reported)
 {
     if (!file.IsOpen())
         return;
@@ -89,7 +87,7 @@ void ClosePool::CommitReported(OutputFile& file, std::int32_t entry, std::uint32
     job.NameKey = file.poolKey_;
     job.Entry = entry;
     job.Kind = kind;
-    job.Reported = true;
+    job.Reported = reported;
     job.File = std::move(file);
     HandOver(std::move(job));
 }

@@ -94,6 +94,7 @@ private:
     };
 
     bool Admit(const std::string& key, std::uint64_t& writer);
+    void CommitJob(OutputFile& file, std::int32_t entry, std::uint32_t kind, bool reported);
     void HandOver(Job job);
     bool RemoveFinal(const Job& job);
 
